@@ -1,0 +1,43 @@
+#include "app/VELTORCleanerApp.h"
+
+#include <commctrl.h>
+
+#include "dialog/VELTORCleanerDlg.h"
+#include "host/HostProbes.h"
+
+const wchar_t kNotAdministratorMessage[] = L"The current user does not have administrative privileges!";
+
+BEGIN_MESSAGE_MAP(CVELTORCleanerApp, CWinAppEx)
+    ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
+CVELTORCleanerApp::CVELTORCleanerApp() : CWinAppEx(TRUE)
+{
+}
+
+CVELTORCleanerApp theApp;
+
+BOOL CVELTORCleanerApp::InitInstance()
+{
+    INITCOMMONCONTROLSEX controls;
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_WIN95_CLASSES;
+    InitCommonControlsEx(&controls);
+
+    CWinAppEx::InitInstance();
+    AfxEnableControlContainer();
+    SetRegistryKey(L"Local AppWizard-Generated Applications");
+
+    if (!IsUserAdmin())
+    {
+        AfxMessageBox(kNotAdministratorMessage, MB_OK, 0);
+        return FALSE;
+    }
+
+    CVELTORCleanerDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    m_pMainWnd = nullptr;
+    // No message loop of the library's own: the process ends with the dialog.
+    return FALSE;
+}

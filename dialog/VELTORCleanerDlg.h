@@ -1,0 +1,60 @@
+// The main dialog: it holds what the scan found, shows it, and removes it.
+#pragma once
+
+#include <memory>
+
+#include "afx/afxwin.h"
+
+class CVELTORCleanerDlg : public CDialog
+{
+public:
+    CVELTORCleanerDlg();
+
+    // Host probes (host/)
+    LONG ReadProcessorArchitecture();
+    std::unique_ptr<wchar_t[]> GetSpecialFolderPath(int csidl);
+    CString GetCommonAppDataPath();
+
+    // Installation scan (scan/)
+    void DetectInstallation();
+    bool ReadInstallLocation(CString& location, bool productKey);
+    bool FindProgramFilesFolders(CString& x86Location, CString& nativeLocation);
+
+    // Findings summary (dialog/)
+    void ShowFindingsSummary();
+    // Where the minimised dialog draws its icon in a client rectangle.
+    static POINT IconOrigin(const RECT& client, int cxIcon, int cyIcon);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+
+    HCURSOR OnQueryDragIcon();
+    void OnPaint();
+    void OnBnClickedClose();
+    void OnEnChangeStatusEdit();
+    DECLARE_MESSAGE_MAP()
+
+public:
+    HICON m_hIcon;
+    CEdit m_editStatus;
+    CButton m_btnClose;
+    CButton m_radioRemoveFiles;
+    CStatic m_groupFiles;
+
+    // What the scan found; written once while the dialog initialises.
+    bool m_bProductKeyFound;
+    bool m_bLegacyKeyFound;
+    bool m_bInstallBaseFound;
+    bool m_bFilesFound;
+    bool m_bAnythingFound;
+    CString m_strInstallBase;
+    CString m_strLegacyInstallBase;
+    CString m_strRegisteredLocation;
+    CString m_strX86ProgramFilesLocation;
+    CString m_strNativeProgramFilesLocation;
+
+    CButton m_radioLeaveFiles;
+    bool m_bX86Host;
+    CButton m_btnRemove;
+};

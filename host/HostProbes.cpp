@@ -1,0 +1,116 @@
+#include "host/HostProbes.h"
+
+#include <shlobj.h>
+
+#include "dialog/VELTORCleanerDlg.h"
+#include "host/RegistryText.h"
+#include "host/ScopedHandles.h"
+#include "host/TokenGroups.h"
+
+namespace
+{
+
+const wchar_t kEnvironmentKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+const DWORD kTokenGroupsBytes = 4096;
+const DWORD kArchitectureBytes = 80;
+
+template <typename Fn>
+Fn ProcAddress(HMODULE module, const char* name)
+{
+    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+} // namespace
+
+bool IsUserAdmin()
+{
+    ScopedKernelHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_READ, token.Receive()))
+        return false;
+
+    // DWORD alignment: the record starts with a count and holds SID pointers.
+    alignas(8) BYTE groups[kTokenGroupsBytes];
+    DWORD returned = 0;
+    const BOOL read = GetTokenInformation(token.Get(), TokenGroups, groups, sizeof groups, &returned);
+    token.Reset();
+    if (!read)
+        return false;
+
+    SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
+    ScopedSid administrators;
+    if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS,
+                                  0, 0, 0, 0, 0, 0, administrators.Receive()))
+        return false;
+    return TokenGroupsGrant(groups, sizeof groups, administrators.Get());
+}
+
+bool SwitchFsRedirection(bool enable, EnableFsRedirectionFn enableFn, DisableFsRedirectionFn disableFn)
+{
+    if (!enableFn || !disableFn)
+        return false;
+    if (enable)
+        return enableFn(TRUE) == TRUE;
+    PVOID oldValue = nullptr;
+    return disableFn(&oldValue) == TRUE;
+}
+
+bool SetFsRedirection(bool enable)
+{
+    HMODULE kernel = GetModuleHandleW(L"Kernel32");
+    if (!kernel)
+        return false;
+    return SwitchFsRedirection(enable,
+                               ProcAddress<EnableFsRedirectionFn>(kernel, "Wow64EnableWow64FsRedirection"),
+                               ProcAddress<DisableFsRedirectionFn>(kernel, "Wow64DisableWow64FsRedirection"));
+}
+
+bool FileExists(CString path)
+{
+    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+LONG CVELTORCleanerDlg::ReadProcessorArchitecture()
+{
+    ScopedRegKey key;
+    LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEnvironmentKey, 0, KEY_READ | KEY_WOW64_64KEY, key.Receive());
+    if (status != ERROR_SUCCESS)
+        return status;
+
+    char architecture[kArchitectureBytes];
+    DWORD size = sizeof architecture;
+    status = RegQueryValueExA(key.Get(), "PROCESSOR_ARCHITECTURE", nullptr, nullptr,
+                              reinterpret_cast<BYTE*>(architecture), &size);
+    if (status == ERROR_SUCCESS)
+    {
+        const std::optional<bool> isX86 = IsX86ArchitectureText(architecture, size < sizeof architecture ? size : sizeof architecture);
+        if (isX86)
+            m_bX86Host = *isX86;
+    }
+    return status;
+}
+
+std::unique_ptr<wchar_t[]> CVELTORCleanerDlg::GetSpecialFolderPath(int csidl)
+{
+    // A 32-bit process on 64-bit Windows resolves shell folders with redirection off.
+    if (!m_bX86Host)
+        SetFsRedirection(false);
+
+    std::unique_ptr<wchar_t[]> path(new wchar_t[MAX_PATH]);
+    path[0] = L'\0';
+    ScopedItemList items;
+    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, csidl, items.Receive())) && items.IsValid())
+    {
+        if (!SHGetPathFromIDListW(items.Get(), path.get()))
+            path[0] = L'\0';
+    }
+    items.Reset();
+
+    if (!m_bX86Host)
+        SetFsRedirection(true);
+    return path;
+}
+
+CString CVELTORCleanerDlg::GetCommonAppDataPath()
+{
+    return CString(GetSpecialFolderPath(CSIDL_COMMON_APPDATA).get());
+}

@@ -1,0 +1,226 @@
+// The scan against host states made for real in the bench's prefix.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dialog/VELTORCleanerDlg.h"
+#include "tests/bench/BenchHost.h"
+
+namespace
+{
+
+const wchar_t kProduct[] = L"SOFTWARE\\VELTOR";
+const wchar_t kLegacy[] = L"SOFTWARE\\Tessamir";
+const wchar_t kProductInstallation[] = L"SOFTWARE\\VELTOR\\Installation";
+const wchar_t kLegacyInstallation[] = L"SOFTWARE\\Tessamir\\Installation";
+
+struct Findings
+{
+    bool product, legacy, base, files, anything;
+    const wchar_t* installBase;
+    const wchar_t* legacyInstallBase;
+    const wchar_t* registered;
+    const wchar_t* x86;
+    const wchar_t* native;
+};
+
+struct HostState
+{
+    const char* name;
+    std::function<void()> make;
+    Findings expected;
+    bool needs64 = false;  // the state names the 32-bit program-files folder of a 64-bit host
+};
+
+void Location(const wchar_t* key, const std::wstring& path)
+{
+    SetStringValue(key, L"VELTORLocation", Expand(path));
+}
+
+const std::wstring k127 = L"C:\\VELTOR Test\\" + std::wstring(127 - 15, L'a');
+const std::wstring k128 = L"C:\\VELTOR Test\\" + std::wstring(128 - 15, L'b');
+
+const Findings kNothing = { false, false, false, false, false, L"", L"", L"", L"", L"" };
+
+std::vector<HostState> States()
+{
+    return {
+        { "clean host", [] {}, kNothing },
+        { "product key alone", [] { CreateKey(kProduct); },
+          { true, false, false, false, true, L"", L"", L"", L"", L"" } },
+        { "legacy key with a location", [] { CreateFolders(L"C:\\VELTOR Test\\Old"); Location(kLegacyInstallation, L"C:\\VELTOR Test\\Old"); },
+          { false, true, false, true, true, L"", L"", L"C:\\VELTOR Test\\Old", L"", L"" } },
+        { "both keys: the legacy location replaces the product one",
+          [] {
+              CreateFolders(L"C:\\VELTOR Test\\New");
+              CreateFolders(L"C:\\VELTOR Test\\Old");
+              Location(kProductInstallation, L"C:\\VELTOR Test\\New");
+              Location(kLegacyInstallation, L"C:\\VELTOR Test\\Old");
+          },
+          { true, true, false, true, true, L"", L"", L"C:\\VELTOR Test\\Old", L"", L"" } },
+        { "product key without Installation, legacy Installation alone in the 32-bit view",
+          [] { CreateKey(kProduct); SetStringValue(kLegacyInstallation, L"VELTORLocation", L"C:\\VELTOR Test", true); CreateFolders(L"C:\\VELTOR Test"); },
+          { true, false, false, false, true, L"", L"", L"", L"", L"" } },
+        { "keys only in the 32-bit view are not found",
+          [] { CreateKey(kProduct, true); CreateKey(kLegacy, true); },
+          kNothing, true },
+        { "location equal to the x86 VELTOR folder",
+          [] { CreateFolders(Expand(L"{pfx86}\\VELTOR")); Location(kProductInstallation, L"{pfx86}\\VELTOR"); },
+          { true, false, false, true, true, L"", L"", L"", L"{pfx86}\\VELTOR", L"" }, true },
+        { "location equal to the x86 VELTOR folder in another case",
+          [] { CreateFolders(Expand(L"{pfx86}\\VELTOR")); Location(kProductInstallation, L"C:\\PROGRAM FILES (X86)\\veltor"); },
+          { true, false, false, true, true, L"", L"", L"", L"{pfx86}\\VELTOR", L"" }, true },
+        { "location equal to the native VELTOR folder with a trailing backslash",
+          [] { CreateFolders(Expand(L"{pf}\\VELTOR")); Location(kProductInstallation, L"{pf}\\VELTOR\\"); },
+          { true, false, false, true, true, L"", L"", L"", L"", L"{pf}\\VELTOR" } },
+        { "a location of 127 characters is read",
+          [] { CreateFolders(k127); Location(kProductInstallation, k127); },
+          { true, false, false, true, true, L"", L"", k127.c_str(), L"", L"" } },
+        { "a location of 128 characters is ignored",
+          [] { CreateFolders(k128); Location(kProductInstallation, k128); },
+          { true, false, false, false, true, L"", L"", L"", L"", L"" } },
+        { "a location naming a file",
+          [] { CreateFileWithText(L"C:\\VELTOR Test\\veltor.exe"); Location(kProductInstallation, L"C:\\VELTOR Test\\veltor.exe"); },
+          { true, false, false, true, true, L"", L"", L"C:\\VELTOR Test\\veltor.exe", L"", L"" } },
+        { "a location that does not exist",
+          [] { Location(kProductInstallation, L"C:\\VELTOR Test\\Gone"); },
+          { true, false, false, false, true, L"", L"", L"", L"", L"" } },
+        { "both installation bases",
+          [] { CreateFolders(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell")); CreateFolders(Expand(L"{appdata}\\Tesamir\\VELTOR\\InstallShell")); },
+          { false, false, true, false, true, L"{appdata}\\Dravenhal\\VELTOR\\InstallShell", L"{appdata}\\Tesamir\\VELTOR\\InstallShell", L"", L"", L"" } },
+        { "the legacy installation base alone",
+          [] { CreateFolders(Expand(L"{appdata}\\Tesamir\\VELTOR\\InstallShell")); },
+          { false, false, true, false, true, L"", L"{appdata}\\Tesamir\\VELTOR\\InstallShell", L"", L"", L"" } },
+        { "an installation base without InstallShell is none",
+          [] { CreateFolders(Expand(L"{appdata}\\Dravenhal\\VELTOR")); },
+          kNothing },
+        { "a VELTOR folder only in the native program files",
+          [] { CreateFolders(Expand(L"{pf}\\VELTOR")); },
+          { false, false, false, true, true, L"", L"", L"", L"", L"{pf}\\VELTOR" } },
+        { "VELTOR folders in both program files",
+          [] { CreateFolders(Expand(L"{pf}\\VELTOR")); CreateFolders(Expand(L"{pfx86}\\VELTOR")); },
+          { false, false, false, true, true, L"", L"", L"", L"{pfx86}\\VELTOR", L"{pf}\\VELTOR" }, true },
+    };
+}
+
+// Locations that would make the program delete what is not its own.
+const wchar_t* const kRefusedLocations[] = {
+    L"C:\\", L"C:", L"C:\\windows", L"C:\\windows\\system32", L"{pf}", L"{pf}\\", L"{pf}\\Common Files",
+    L"{appdata}", L"C:\\users", L"C:\\users\\Public", L"..\\VELTOR Test", L"C:\\VELTOR Test\\..\\VELTOR Test",
+    L"\\\\localhost\\C$\\VELTOR Test", L"\\\\?\\C:\\VELTOR Test", L"C:/VELTOR Test", L"\\VELTOR Test", L"C:VELTOR Test",
+};
+
+void ExpectFindings(const Findings& expected, const CVELTORCleanerDlg& dlg)
+{
+    EXPECT_EQ(expected.product, dlg.m_bProductKeyFound);
+    EXPECT_EQ(expected.legacy, dlg.m_bLegacyKeyFound);
+    EXPECT_EQ(expected.base, dlg.m_bInstallBaseFound);
+    EXPECT_EQ(expected.files, dlg.m_bFilesFound);
+    EXPECT_EQ(expected.anything, dlg.m_bAnythingFound);
+    EXPECT_STREQ(Expand(expected.installBase).c_str(), dlg.m_strInstallBase);
+    EXPECT_STREQ(Expand(expected.legacyInstallBase).c_str(), dlg.m_strLegacyInstallBase);
+    EXPECT_STREQ(Expand(expected.registered).c_str(), dlg.m_strRegisteredLocation);
+    EXPECT_STREQ(Expand(expected.x86).c_str(), dlg.m_strX86ProgramFilesLocation);
+    EXPECT_STREQ(Expand(expected.native).c_str(), dlg.m_strNativeProgramFilesLocation);
+}
+
+void Scan(CVELTORCleanerDlg& dlg)
+{
+    dlg.ReadProcessorArchitecture();
+    dlg.DetectInstallation();
+}
+
+class InstallationScan : public testing::Test
+{
+protected:
+    void SetUp() override { ClearVeltorTraces(); }
+    void TearDown() override { ClearVeltorTraces(); }
+};
+
+} // namespace
+
+TEST_F(InstallationScan, HostStatesToFindings)
+{
+    for (const HostState& state : States())
+    {
+        SCOPED_TRACE(state.name);
+        if (state.needs64 && !IsHost64())
+            continue;
+        ClearVeltorTraces();
+        state.make();
+        CVELTORCleanerDlg dlg;
+        Scan(dlg);
+        ExpectFindings(state.expected, dlg);
+    }
+}
+
+TEST_F(InstallationScan, RefusesLocationsThatAreNotThePrograms)
+{
+    CreateFolders(L"C:\\VELTOR Test");
+    CreateFolders(Expand(L"{pf}\\Common Files"));
+    CreateFolders(L"C:\\users\\Public");
+    for (const wchar_t* location : kRefusedLocations)
+    {
+        const std::wstring path = Expand(location);
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        Location(kProductInstallation, path);
+        CVELTORCleanerDlg dlg;
+        Scan(dlg);
+        EXPECT_STREQ(L"", dlg.m_strRegisteredLocation);
+        EXPECT_FALSE(dlg.m_bFilesFound);
+    }
+}
+
+TEST_F(InstallationScan, RefusesALocationReachedThroughALink)
+{
+    // A Unix symbolic link inside the prefix's drive is a reparse point to Windows.
+    CreateFolders(L"C:\\VELTOR Test\\Real\\VELTOR");
+    MakeSymbolicLink(L"C:\\VELTOR Test\\Link", L"C:\\VELTOR Test\\Real");
+    Location(kProductInstallation, L"C:\\VELTOR Test\\Link\\VELTOR");
+    CVELTORCleanerDlg dlg;
+    Scan(dlg);
+    EXPECT_STREQ(L"", dlg.m_strRegisteredLocation);
+
+    Location(kProductInstallation, L"C:\\VELTOR Test\\Real\\VELTOR");
+    CVELTORCleanerDlg direct;
+    Scan(direct);
+    EXPECT_STREQ(L"C:\\VELTOR Test\\Real\\VELTOR", direct.m_strRegisteredLocation);
+}
+
+// Registry data is taken as text whatever its type, and never past what was returned.
+TEST_F(InstallationScan, LocationDataOfAnyShape)
+{
+    CreateFolders(L"C:\\VELTOR Test\\Bin");
+    const wchar_t path[] = L"C:\\VELTOR Test\\Bin";
+    const DWORD withNull = sizeof path;
+    const DWORD withoutNull = withNull - sizeof(wchar_t);
+    struct { const char* what; DWORD type; DWORD bytes; bool found; } const rows[] = {
+        { "string", REG_SZ, withNull, true },
+        { "string without terminator", REG_SZ, withoutNull, true },
+        { "odd byte count", REG_SZ, withoutNull + 1, true },
+        { "binary", REG_BINARY, withoutNull, true },
+        { "expandable, taken unexpanded", REG_EXPAND_SZ, withNull, true },
+        { "empty", REG_SZ, 0, false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        SetRawValue(kProductInstallation, L"VELTORLocation", row.type, path, row.bytes);
+        CVELTORCleanerDlg dlg;
+        Scan(dlg);
+        EXPECT_STREQ(row.found ? path : L"", dlg.m_strRegisteredLocation);
+    }
+
+    // 128 characters without a terminator fill the 256 bytes exactly. Windows may
+    // return them whole or refuse them for want of room for a terminator; either
+    // way the text is the whole path or none, and nothing is read past the buffer.
+    const std::wstring full = L"C:\\VELTOR Test\\" + std::wstring(128 - 15, L'c');
+    CreateFolders(full);
+    SetRawValue(kProductInstallation, L"VELTORLocation", REG_SZ, full.c_str(), 256);
+    CVELTORCleanerDlg dlg;
+    Scan(dlg);
+    const std::wstring found = dlg.m_strRegisteredLocation.GetString();
+    EXPECT_TRUE(found == full || found.empty()) << std::string(found.begin(), found.end());
+}

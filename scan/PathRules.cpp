@@ -1,0 +1,114 @@
+#include "scan/PathRules.h"
+
+#include <windows.h>
+
+namespace
+{
+
+int LengthWithoutTrailingBackslash(const CString& path)
+{
+    int length = path.GetLength();
+    if (length > 0 && path[length - 1] == L'\\')
+        --length;
+    return length;
+}
+
+bool EqualIgnoringCase(const wchar_t* a, int aLength, const wchar_t* b, int bLength)
+{
+    return CompareStringOrdinal(a, aLength, b, bLength, TRUE) == CSTR_EQUAL;
+}
+
+bool IsDriveLetter(wchar_t ch)
+{
+    return (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z');
+}
+
+// Whether path is folder itself or one of its ancestors.
+bool IsSameOrAncestor(const CString& path, const CString& folder)
+{
+    return IsSamePath(path, folder) || IsInsideFolder(folder, path);
+}
+
+} // namespace
+
+bool IsSamePath(const CString& a, const CString& b)
+{
+    return EqualIgnoringCase(a, LengthWithoutTrailingBackslash(a), b, LengthWithoutTrailingBackslash(b));
+}
+
+bool IsInsideFolder(const CString& path, const CString& folder)
+{
+    const int folderLength = LengthWithoutTrailingBackslash(folder);
+    if (folderLength == 0 || path.GetLength() <= folderLength + 1 || path[folderLength] != L'\\')
+        return false;
+    if (LengthWithoutTrailingBackslash(path) <= folderLength + 1)
+        return false;
+    return EqualIgnoringCase(path, folderLength, folder, folderLength);
+}
+
+bool IsAbsoluteLocalPath(const CString& path)
+{
+    const int length = path.GetLength();
+    if (length < 4 || !IsDriveLetter(path[0]) || path[1] != L':' || path[2] != L'\\')
+        return false;
+    int componentStart = 3;
+    for (int i = 3; i <= length; ++i)
+    {
+        if (i < length && path[i] == L'/')
+            return false;
+        if (i < length && path[i] != L'\\')
+            continue;
+        const CString component(path.GetString() + componentStart, i - componentStart);
+        if (component.IsEmpty())
+            return i == length && i > 4;  // one trailing backslash is allowed
+        if (component == L"." || component == L"..")
+            return false;
+        componentStart = i + 1;
+    }
+    return true;
+}
+
+bool IsProtectedFolder(const CString& path, const ProtectedFolders& folders)
+{
+    if (!folders.windows.IsEmpty() && IsSameOrAncestor(path, folders.windows))
+        return true;
+    if (!folders.windows.IsEmpty() && IsInsideFolder(path, folders.windows))
+        return true;
+    for (const CString& keep : folders.keep)
+    {
+        if (!keep.IsEmpty() && IsSameOrAncestor(path, keep))
+            return true;
+    }
+    if (!folders.profiles.IsEmpty())
+    {
+        if (IsSameOrAncestor(path, folders.profiles))
+            return true;
+        // A folder directly inside the profiles folder is a user's whole profile.
+        if (IsInsideFolder(path, folders.profiles))
+        {
+            const CString rest = path.Mid(LengthWithoutTrailingBackslash(folders.profiles) + 1);
+            const int separator = rest.Find(L"\\");
+            if (separator < 0 || separator == rest.GetLength() - 1)
+                return true;
+        }
+    }
+    return false;
+}
+
+ProgramFilesBases ChooseProgramFilesBases(const CString& programFiles)
+{
+    ProgramFilesBases bases;
+    if (programFiles.Find(L"x86") >= 0)
+    {
+        bases.x86 = programFiles;
+        const int cut = programFiles.Find(L" (x86)");
+        if (cut > 0)
+            bases.native = programFiles.Left(cut);
+    }
+    else
+    {
+        bases.native = programFiles;
+        bases.x86 = programFiles + L" (x86)";
+    }
+    return bases;
+}

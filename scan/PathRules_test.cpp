@@ -1,0 +1,102 @@
+#include "scan/PathRules.h"
+
+#include <gtest/gtest.h>
+
+TEST(PathRules, SamePathAsWindowsComparesIt)
+{
+    struct { const wchar_t* a; const wchar_t* b; bool same; } const rows[] = {
+        { L"C:\\Program Files (x86)\\VELTOR", L"C:\\Program Files (x86)\\VELTOR", true },
+        { L"C:\\Program Files (x86)\\VELTOR", L"c:\\program files (X86)\\veltor", true },
+        { L"C:\\Program Files (x86)\\VELTOR\\", L"C:\\Program Files (x86)\\VELTOR", true },
+        { L"C:\\VELTOR", L"C:\\VELTOR\\\\", false },     // only one trailing backslash is ignored
+        { L"C:\\VELTOR", L"C:\\VELTOR2", false },
+        { L"C:\\VELTOR", L"D:\\VELTOR", false },
+        { L"C:\\\x00C4RGER", L"C:\\\x00E4rger", true },  // ordinal case folding beyond ASCII
+        { L"", L"C:\\VELTOR", false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.a << " | " << row.b);
+        EXPECT_EQ(row.same, IsSamePath(row.a, row.b));
+        EXPECT_EQ(row.same, IsSamePath(row.b, row.a));
+    }
+}
+
+TEST(PathRules, AbsoluteLocalPathShapes)
+{
+    struct { const wchar_t* path; bool accepted; } const rows[] = {
+        { L"C:\\VELTOR", true },
+        { L"d:\\Apps\\VELTOR 4.8", true },
+        { L"C:\\Apps\\VELTOR\\", true },
+        { L"C:\\", false },                      // a drive root
+        { L"C:", false },
+        { L"C:VELTOR", false },                  // relative to the drive's current folder
+        { L"\\VELTOR", false },                  // relative to the current drive
+        { L"..\\x", false },
+        { L"VELTOR", false },
+        { L"C:\\Apps\\..\\Windows", false },
+        { L"C:\\Apps\\.\\VELTOR", false },
+        { L"C:\\Apps\\\\VELTOR", false },        // an empty component
+        { L"C:\\Apps/VELTOR", false },
+        { L"\\\\server\\share\\VELTOR", false },  // UNC
+        { L"\\\\?\\C:\\VELTOR", false },
+        { L"\\\\.\\C:\\VELTOR", false },
+        { L"1:\\VELTOR", false },
+        { L"", false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(row.accepted, IsAbsoluteLocalPath(row.path));
+    }
+}
+
+TEST(PathRules, ProtectedFolders)
+{
+    ProtectedFolders folders;
+    folders.windows = L"C:\\windows";
+    folders.profiles = L"C:\\users";
+    folders.keep = { L"C:\\Program Files", L"C:\\Program Files (x86)", L"C:\\Program Files\\Common Files",
+                     L"C:\\ProgramData" };
+    struct { const wchar_t* path; bool protectedFolder; } const rows[] = {
+        { L"C:\\Windows", true },
+        { L"C:\\WINDOWS\\System32", true },                // inside the Windows folder
+        { L"C:\\Program Files", true },
+        { L"c:\\program files (x86)\\", true },
+        { L"C:\\Program Files\\Common Files", true },
+        { L"C:\\ProgramData", true },
+        { L"C:\\Users", true },
+        { L"C:\\Users\\alice", true },                     // a user's whole profile
+        { L"C:\\Users\\alice\\", true },
+        { L"C:\\Program Files\\VELTOR", false },
+        { L"C:\\Program Files (x86)\\VELTOR", false },
+        { L"C:\\ProgramData\\Dravenhal", false },
+        { L"C:\\Users\\alice\\VELTOR", false },
+        { L"C:\\Program", false },                         // a prefix of a name is no ancestor
+        { L"C:\\Windows2", false },
+        { L"C:\\Apps\\VELTOR", false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(row.protectedFolder, IsProtectedFolder(row.path, folders));
+    }
+}
+
+TEST(PathRules, ProgramFilesBases)
+{
+    struct { const wchar_t* reported; const wchar_t* x86; const wchar_t* native; } const rows[] = {
+        { L"C:\\Program Files (x86)", L"C:\\Program Files (x86)", L"C:\\Program Files" },  // 32-bit program, 64-bit host
+        { L"C:\\Program Files", L"C:\\Program Files (x86)", L"C:\\Program Files" },        // x86 host, or a 64-bit program
+        { L"D:\\Apps (x86)", L"D:\\Apps (x86)", L"D:\\Apps" },
+        { L"C:\\x86apps", L"C:\\x86apps", L"" },          // "x86" without " (x86)": no native folder
+        { L"C:\\Program Files (X86)", L"C:\\Program Files (X86) (x86)", L"C:\\Program Files (X86)" },  // the test is case-sensitive
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.reported);
+        const ProgramFilesBases bases = ChooseProgramFilesBases(row.reported);
+        EXPECT_STREQ(row.x86, bases.x86);
+        EXPECT_STREQ(row.native, bases.native);
+    }
+}

@@ -1,0 +1,270 @@
+#include "tests/bench/BenchHost.h"
+
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include "host/ScopedHandles.h"
+
+namespace
+{
+
+const wchar_t kMarker[] = L"C:\\VELTOR-Cleaner-test-prefix.txt";
+
+REGSAM View(bool view32)
+{
+    return view32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+}
+
+std::wstring ShellFolder(int csidl)
+{
+    wchar_t path[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::wstring& to)
+{
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+bool IsBenchPrefix()
+{
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    const bool underWine = ntdll && GetProcAddress(ntdll, "wine_get_version");
+    return underWine && GetFileAttributesW(kMarker) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsHost64()
+{
+#ifdef _WIN64
+    return true;
+#else
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+#endif
+}
+
+const BenchFolders& HostFolders()
+{
+    static const BenchFolders folders = [] {
+        BenchFolders f;
+        f.appData = ShellFolder(CSIDL_COMMON_APPDATA);
+        f.programFiles = L"C:\\Program Files";
+        if (IsHost64())
+            f.programFilesX86 = L"C:\\Program Files (x86)";
+        return f;
+    }();
+    return folders;
+}
+
+std::wstring Expand(const std::wstring& pattern)
+{
+    const BenchFolders& f = HostFolders();
+    std::wstring text = ReplaceAll(pattern, L"{appdata}", f.appData);
+    text = ReplaceAll(text, L"{pfx86}", f.programFilesX86);
+    return ReplaceAll(text, L"{pf}", f.programFiles);
+}
+
+void CreateKey(const std::wstring& key, bool view32)
+{
+    ScopedRegKey handle;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS | View(view32), nullptr, handle.Receive(), nullptr))
+        << "RegCreateKeyExW(" << std::string(key.begin(), key.end()) << ")";
+}
+
+void SetRawValue(const std::wstring& key, const wchar_t* name, DWORD type, const void* data, DWORD bytes)
+{
+    ScopedRegKey handle;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, handle.Receive(), nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(handle.Get(), name, 0, type, static_cast<const BYTE*>(data), bytes));
+}
+
+void SetStringValue(const std::wstring& key, const wchar_t* name, const std::wstring& data, bool view32)
+{
+    ScopedRegKey handle;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS | View(view32), nullptr, handle.Receive(), nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(handle.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                                            static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))));
+}
+
+void DeleteKeyTree(const std::wstring& key, bool view32)
+{
+    const size_t split = key.rfind(L'\\');
+    ScopedRegKey parent;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.substr(0, split).c_str(), 0, KEY_ALL_ACCESS | View(view32),
+                      parent.Receive()) != ERROR_SUCCESS)
+        return;
+    ScopedRegKey handle;
+    if (RegOpenKeyExW(parent.Get(), key.substr(split + 1).c_str(), 0, KEY_ALL_ACCESS | View(view32),
+                      handle.Receive()) != ERROR_SUCCESS)
+        return;
+    RegDeleteTreeW(handle.Get(), nullptr);
+    handle.Reset();
+    RegDeleteKeyExW(parent.Get(), key.substr(split + 1).c_str(), View(view32), 0);
+}
+
+bool KeyExists(const std::wstring& key)
+{
+    ScopedRegKey handle;
+    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, handle.Receive()) == ERROR_SUCCESS;
+}
+
+void CreateFolders(const std::wstring& path)
+{
+    const int status = SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
+    ASSERT_TRUE(status == ERROR_SUCCESS || status == ERROR_ALREADY_EXISTS)
+        << "SHCreateDirectoryExW(" << std::string(path.begin(), path.end()) << ") = " << status;
+}
+
+void CreateFileWithText(const std::wstring& path, const char* text)
+{
+    CreateFolders(path.substr(0, path.rfind(L'\\')));
+    ScopedKernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    HANDLE raw = file.Get();
+    if (raw == INVALID_HANDLE_VALUE)
+    {
+        file.Release();
+        FAIL() << "CreateFileW(" << std::string(path.begin(), path.end()) << ") error " << GetLastError();
+    }
+    DWORD written = 0;
+    WriteFile(raw, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
+}
+
+// The bench's own cleanup, independent of the program's deletion code. It
+// removes links without following them.
+void RemoveTree(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    {
+        RemoveLink(path);
+        return;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+        return;
+    }
+    {
+        WIN32_FIND_DATAW entry;
+        ScopedFindHandle find(FindFirstFileW((path + L"\\*").c_str(), &entry));
+        if (find.IsValid())
+        {
+            do
+            {
+                const std::wstring name = entry.cFileName;
+                if (name != L"." && name != L"..")
+                    RemoveTree(path + L"\\" + name);
+            } while (FindNextFileW(find.Get(), &entry));
+        }
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(path.c_str());
+}
+
+bool PathExists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+namespace
+{
+
+std::string UnixPath(const std::wstring& path)
+{
+    typedef char*(CDECL * ToUnixFn)(const wchar_t*);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    auto toUnix = reinterpret_cast<ToUnixFn>(reinterpret_cast<void (*)()>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+    if (!toUnix)
+        return std::string();
+    char* name = toUnix(path.c_str());
+    if (!name)
+        return std::string();
+    std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+} // namespace
+
+namespace
+{
+
+// Runs a program of the machine itself, which the prefix reaches only as \\?\unix.
+bool RunUnix(const wchar_t* program, std::string arguments)
+{
+    std::wstring commandLine(arguments.begin(), arguments.end());
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessW(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+}
+
+bool IsReparsePoint(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The process handle of a Unix program may signal before the program is done.
+bool WaitUntil(bool (*condition)(const std::wstring&), const std::wstring& path, bool wanted)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        if (condition(path) == wanted)
+            return true;
+        Sleep(25);
+    }
+    return false;
+}
+
+} // namespace
+
+void MakeSymbolicLink(const std::wstring& link, const std::wstring& target)
+{
+    const std::string unixLink = UnixPath(link);
+    const std::string unixTarget = UnixPath(target);
+    ASSERT_FALSE(unixLink.empty() || unixTarget.empty()) << "wine_get_unix_file_name";
+    const std::string arguments = "/bin/ln -s \"" + unixTarget + "\" \"" + unixLink + "\"";
+    ASSERT_TRUE(RunUnix(L"\\\\?\\unix\\bin\\ln", arguments)) << arguments << ": error " << GetLastError();
+    ASSERT_TRUE(WaitUntil(&IsReparsePoint, link, true)) << "no link made by: " << arguments;
+}
+
+void RemoveLink(const std::wstring& link)
+{
+    if (RemoveDirectoryW(link.c_str()) || DeleteFileW(link.c_str()))
+        return;
+    // Wine cannot remove a Unix symbolic link itself.
+    const std::string unixLink = UnixPath(link);
+    if (!unixLink.empty() && RunUnix(L"\\\\?\\unix\\bin\\rm", "/bin/rm -f \"" + unixLink + "\""))
+        WaitUntil(&PathExists, link, false);
+}
+
+void ClearVeltorTraces()
+{
+    for (bool view32 : { false, true })
+    {
+        DeleteKeyTree(L"SOFTWARE\\VELTOR", view32);
+        DeleteKeyTree(L"SOFTWARE\\Tessamir", view32);
+    }
+    for (const wchar_t* folder : { L"{appdata}\\Dravenhal", L"{appdata}\\Tesamir", L"{pf}\\VELTOR", L"C:\\VELTOR Test" })
+        RemoveTree(Expand(folder));
+    if (!HostFolders().programFilesX86.empty())
+        RemoveTree(Expand(L"{pfx86}\\VELTOR"));
+}

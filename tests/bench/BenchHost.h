@@ -1,0 +1,45 @@
+// The test bench's host: guards and helpers for tests that write HKLM and C:\.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Whether this process runs under Wine in a prefix that the bench made.
+bool IsBenchPrefix();
+
+// Whether the host is 64-bit Windows (the program may still be 32-bit).
+bool IsHost64();
+
+struct BenchFolders
+{
+    std::wstring appData;        // the common application-data folder
+    std::wstring programFiles;   // the native program-files folder
+    std::wstring programFilesX86;// the 32-bit program-files folder; empty on an x86 host
+};
+const BenchFolders& HostFolders();
+
+// Replaces {appdata}, {pf} and {pfx86} with the host's folders.
+std::wstring Expand(const std::wstring& pattern);
+
+// Registry under HKLM, native view unless view32 says otherwise.
+void SetStringValue(const std::wstring& key, const wchar_t* name, const std::wstring& data, bool view32 = false);
+void SetRawValue(const std::wstring& key, const wchar_t* name, DWORD type, const void* data, DWORD bytes);
+void CreateKey(const std::wstring& key, bool view32 = false);
+void DeleteKeyTree(const std::wstring& key, bool view32 = false);
+bool KeyExists(const std::wstring& key);
+
+// File system.
+void CreateFolders(const std::wstring& path);
+void CreateFileWithText(const std::wstring& path, const char* text = "x");
+void RemoveTree(const std::wstring& path);
+bool PathExists(const std::wstring& path);
+// A Unix symbolic link inside the prefix's drive; Windows sees a reparse point.
+void MakeSymbolicLink(const std::wstring& link, const std::wstring& target);
+// Removes a link without touching its target.
+void RemoveLink(const std::wstring& link);
+
+// Everything that a VELTOR installation or the bench's samples may leave,
+// in both registry views: cleared before and after every host test.
+void ClearVeltorTraces();

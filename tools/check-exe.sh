@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Checks that the shipped program is a 32-bit x86 GUI executable that imports
+# only Windows' own DLLs.
+set -euo pipefail
+exe=$1
+dump=$(i686-w64-mingw32-objdump -p "$exe")
+grep -q "^Magic[[:space:]]*010b" <<< "$dump" || { echo "$exe: not a PE32 image" >&2; exit 1; }
+grep -q "^Subsystem[[:space:]]*00000002" <<< "$dump" || { echo "$exe: not a GUI program" >&2; exit 1; }
+allowed='^(kernel32|user32|gdi32|advapi32|shell32|shlwapi|ole32|comctl32|userenv|msvcrt)\.dll$'
+for dll in $(awk '/DLL Name:/ {print tolower($3)}' <<< "$dump"); do
+    grep -Eq "$allowed" <<< "$dll" || { echo "$exe imports $dll, which is not part of Windows" >&2; exit 1; }
+done
+echo "$exe: PE32 i386 GUI, imports: $(awk '/DLL Name:/ {printf "%s ", $3}' <<< "$dump")"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the program and its tests, and runs every test
+# under Wine. Exits non-zero when a build step or a test fails.
+#
+#   build/i686    the shipped 32-bit program, and its tests
+#   build/x86_64  the same sources built as 64-bit programs: the tests of this
+#                 build run where the kernel cannot run 32-bit code
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash tools/setup.sh
+for arch in i686 x86_64; do
+    cmake -S . -B "build/$arch" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" >/dev/null
+    cmake --build "build/$arch"
+done
+bash tools/check-exe.sh build/i686/VELTORCleaner.exe
+
+# One virtual display for the whole run.
+display_file=$(mktemp)
+Xvfb -displayfd 8 -nolisten tcp -screen 0 1280x1024x24 8>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$display_file")"
+rm -f "$display_file"
+finish() {
+    for prefix in build/*/wine/win64 build/*/wine/win32; do
+        [ -d "$prefix" ] || continue
+        WINEPREFIX="$root/$prefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+        WINEPREFIX="$root/$prefix" /usr/lib/wine/wineserver32 -k 2>/dev/null || true
+    done
+    kill "$xvfb_pid" 2>/dev/null || true
+}
+trap finish EXIT
+
+status=0
+for arch in i686 x86_64; do
+    echo "== tests of build/$arch"
+    (cd "build/$arch" && ctest --output-on-failure -j2) || status=1
+done
+exit $status
