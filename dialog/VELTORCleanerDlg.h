@@ -20,6 +20,10 @@ public:
     bool ReadInstallLocation(CString& location, bool productKey);
     bool FindProgramFilesFolders(CString& x86Location, CString& nativeLocation);
 
+    // Removal (removal/)
+    void RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved, bool& bInstallBaseRemoved, bool& bFilesRemoved);
+    static bool DeleteDirectoryTree(const wchar_t* path);
+
     // Findings summary (dialog/)
     void ShowFindingsSummary();
     // Where the minimised dialog draws its icon in a client rectangle.
@@ -33,6 +37,7 @@ protected:
     void OnPaint();
     void OnBnClickedClose();
     void OnEnChangeStatusEdit();
+    void OnBnClickedRemove();
     DECLARE_MESSAGE_MAP()
 
 public:

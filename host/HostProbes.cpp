@@ -64,6 +64,19 @@ bool SetFsRedirection(bool enable)
                                ProcAddress<DisableFsRedirectionFn>(kernel, "Wow64DisableWow64FsRedirection"));
 }
 
+void EnableRedirectionTrust()
+{
+    typedef BOOL(WINAPI * SetPolicyFn)(int policy, PVOID buffer, SIZE_T length);
+    const int kProcessRedirectionTrustPolicy = 16;
+    const DWORD kEnforceRedirectionTrust = 1;
+    HMODULE kernel = GetModuleHandleW(L"Kernel32");
+    SetPolicyFn setPolicy = kernel ? ProcAddress<SetPolicyFn>(kernel, "SetProcessMitigationPolicy") : nullptr;
+    if (!setPolicy)
+        return;
+    DWORD flags = kEnforceRedirectionTrust;
+    setPolicy(kProcessRedirectionTrustPolicy, &flags, sizeof flags);
+}
+
 bool FileExists(CString path)
 {
     return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;

@@ -15,6 +15,10 @@ bool SetFsRedirection(bool enable);
 // Whether path names an existing file, folder or other entry.
 bool FileExists(CString path);
 
+// Where Windows offers it, makes the process ignore file-system links that
+// non-administrators created (the redirection-trust mitigation).
+void EnableRedirectionTrust();
+
 // The WOW64 switch's entry points, as kernel32 offers them (either may be missing).
 typedef BOOLEAN(WINAPI* EnableFsRedirectionFn)(BOOLEAN enable);
 typedef BOOL(WINAPI* DisableFsRedirectionFn)(PVOID* oldValue);

@@ -20,7 +20,7 @@ else
     arch=x86_64; loader=/usr/lib/wine/wine64
     echo "note: this machine cannot run 32-bit x86 code; running the 64-bit build of the program"
 fi
-cmake -S . -B "build/$arch" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTOR_TESTS=OFF \
+cmake -S . -B "build/$arch" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" >/dev/null
 cmake --build "build/$arch" --target VELTORCleaner
 

@@ -11,7 +11,7 @@ cd "$root"
 
 bash tools/setup.sh
 for arch in i686 x86_64; do
-    cmake -S . -B "build/$arch" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    cmake -S . -B "build/$arch" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTOR_TESTS=ON \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" >/dev/null
     cmake --build "build/$arch"
 done

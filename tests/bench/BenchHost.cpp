@@ -138,41 +138,6 @@ void CreateFileWithText(const std::wstring& path, const char* text)
     WriteFile(raw, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
 }
 
-// The bench's own cleanup, independent of the program's deletion code. It
-// removes links without following them.
-void RemoveTree(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-    {
-        RemoveLink(path);
-        return;
-    }
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-    {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
-        return;
-    }
-    {
-        WIN32_FIND_DATAW entry;
-        ScopedFindHandle find(FindFirstFileW((path + L"\\*").c_str(), &entry));
-        if (find.IsValid())
-        {
-            do
-            {
-                const std::wstring name = entry.cFileName;
-                if (name != L"." && name != L"..")
-                    RemoveTree(path + L"\\" + name);
-            } while (FindNextFileW(find.Get(), &entry));
-        }
-    }
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryW(path.c_str());
-}
-
 bool PathExists(const std::wstring& path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -196,42 +161,33 @@ std::string UnixPath(const std::wstring& path)
     return result;
 }
 
-} // namespace
-
-namespace
+// Runs a shell command of the machine itself (reached only as \\?\unix) and waits
+// for the mark it leaves when done.
+bool RunShell(const std::string& script)
 {
-
-// Runs a program of the machine itself, which the prefix reaches only as \\?\unix.
-bool RunUnix(const wchar_t* program, std::string arguments)
-{
+    static int count = 0;
+    const std::wstring done = L"C:\\bench\\shell-done-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count);
+    const std::string unixDone = UnixPath(done);
+    if (unixDone.empty())
+        return false;
+    const std::string arguments = "/bin/sh -c \"" + script + " ; : > '" + unixDone + "'\"";
     std::wstring commandLine(arguments.begin(), arguments.end());
     STARTUPINFOW si = {};
     si.cb = sizeof si;
-    PROCESS_INFORMATION pi;
-    if (!CreateProcessW(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    // For a Unix program Wine returns no process handle and no valid thread
+    // handle, so there is nothing to wait on or to close.
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(L"\\\\?\\unix\\bin\\sh", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
+    for (int i = 0; i < 1000 && !PathExists(done); ++i)
+        Sleep(10);
+    return DeleteFileW(done.c_str()) != FALSE;
 }
 
 bool IsReparsePoint(const std::wstring& path)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-// The process handle of a Unix program may signal before the program is done.
-bool WaitUntil(bool (*condition)(const std::wstring&), const std::wstring& path, bool wanted)
-{
-    for (int i = 0; i < 200; ++i)
-    {
-        if (condition(path) == wanted)
-            return true;
-        Sleep(25);
-    }
-    return false;
 }
 
 } // namespace
@@ -241,19 +197,21 @@ void MakeSymbolicLink(const std::wstring& link, const std::wstring& target)
     const std::string unixLink = UnixPath(link);
     const std::string unixTarget = UnixPath(target);
     ASSERT_FALSE(unixLink.empty() || unixTarget.empty()) << "wine_get_unix_file_name";
-    const std::string arguments = "/bin/ln -s \"" + unixTarget + "\" \"" + unixLink + "\"";
-    ASSERT_TRUE(RunUnix(L"\\\\?\\unix\\bin\\ln", arguments)) << arguments << ": error " << GetLastError();
-    ASSERT_TRUE(WaitUntil(&IsReparsePoint, link, true)) << "no link made by: " << arguments;
+    const std::string script = "ln -s '" + unixTarget + "' '" + unixLink + "'";
+    ASSERT_TRUE(RunShell(script)) << script;
+    ASSERT_TRUE(IsReparsePoint(link)) << "no link made by: " << script;
 }
 
-void RemoveLink(const std::wstring& link)
+// The bench's own cleanup, independent of the program's deletion code: the
+// machine's rm, which never follows links, takes paths of any length, and
+// removes the Unix links that Wine cannot remove itself.
+void RemoveTree(const std::wstring& path)
 {
-    if (RemoveDirectoryW(link.c_str()) || DeleteFileW(link.c_str()))
+    const std::string unixPath = UnixPath(path);
+    if (unixPath.empty())
         return;
-    // Wine cannot remove a Unix symbolic link itself.
-    const std::string unixLink = UnixPath(link);
-    if (!unixLink.empty() && RunUnix(L"\\\\?\\unix\\bin\\rm", "/bin/rm -f \"" + unixLink + "\""))
-        WaitUntil(&PathExists, link, false);
+    ASSERT_TRUE(RunShell("rm -rf '" + unixPath + "'")) << unixPath;
+    ASSERT_FALSE(PathExists(path)) << "left behind: " << unixPath;
 }
 
 void ClearVeltorTraces()

@@ -37,8 +37,6 @@ void RemoveTree(const std::wstring& path);
 bool PathExists(const std::wstring& path);
 // A Unix symbolic link inside the prefix's drive; Windows sees a reparse point.
 void MakeSymbolicLink(const std::wstring& link, const std::wstring& target);
-// Removes a link without touching its target.
-void RemoveLink(const std::wstring& link);
 
 // Everything that a VELTOR installation or the bench's samples may leave,
 // in both registry views: cleared before and after every host test.

@@ -1,0 +1,58 @@
+#include "dialog/RemovalReport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const wchar_t kAll[] = L"VELTOR registry entries, installation base and files are ";
+const wchar_t kKeysBase[] = L"VELTOR registry entries and installation base are ";
+const wchar_t kKeysFiles[] = L"VELTOR registry entries and files are ";
+const wchar_t kKeys[] = L"VELTOR registry entries are ";
+const wchar_t kBaseFiles[] = L"VELTOR installation base and files are ";
+const wchar_t kBase[] = L"VELTOR installation base is ";
+const wchar_t kFiles[] = L"VELTOR files are ";
+const wchar_t kOk[] = L"successfully removed!";
+const wchar_t kOkShortcuts[] = L"successfully removed!\r\n\r\nPlease remove all VELTOR shortcuts from the desktop.";
+const wchar_t kFailed[] =
+    L"failed to be removed!\r\n\r\nPlease verify no VELTOR program is running and retry\r\nor perform the operation manually.";
+const wchar_t kSep[] = L"\r\n\r\n";
+const wchar_t kEnd[] = L"\r\n\r\nPress Exit button to quit.";
+
+CString S(const wchar_t* subject, const wchar_t* ending) { return CString(subject) + ending; }
+
+} // namespace
+
+TEST(RemovalReport, SentencesForEveryOutcome)
+{
+    struct { const char* what; RemovalOutcome o; CString expected; } const rows[] = {
+        { "everything removed", { true, true, true, true, true, true }, S(kAll, kOkShortcuts) + kEnd },
+        { "keys and base removed, files left", { true, true, false, true, true, false }, S(kKeysBase, kOk) + kEnd },
+        { "keys and files removed", { true, false, true, true, false, true }, S(kKeysFiles, kOkShortcuts) + kEnd },
+        { "keys removed, base failed, files left", { true, true, false, true, false, false },
+          S(kKeys, kOk) + kSep + S(kBase, kFailed) + kEnd },
+        { "base and files removed", { false, true, true, false, true, true }, S(kBaseFiles, kOkShortcuts) + kEnd },
+        { "base removed", { false, true, false, false, true, false }, S(kBase, kOk) + kEnd },
+        { "files removed", { false, false, true, false, false, true }, S(kFiles, kOkShortcuts) + kEnd },
+        { "only files, failed", { false, false, true, false, false, false }, S(kFiles, kFailed) + kEnd },
+        { "keys and files removed, base failed", { true, true, true, true, false, true },
+          S(kKeysFiles, kOkShortcuts) + kSep + S(kBase, kFailed) + kEnd },
+        { "keys and base removed, files failed", { true, true, true, true, true, false },
+          S(kKeysBase, kOk) + kSep + S(kFiles, kFailed) + kEnd },
+        { "one of two keys failed", { true, false, false, false, false, false }, S(kKeys, kFailed) + kEnd },
+        { "all failed", { true, true, true, false, false, false }, S(kAll, kFailed) + kEnd },
+        { "base failed, files removed", { false, true, true, false, false, true },
+          S(kFiles, kOkShortcuts) + kSep + S(kBase, kFailed) + kEnd },
+        { "keys failed, base and files removed", { true, true, true, false, true, true },
+          S(kBaseFiles, kOkShortcuts) + kSep + S(kKeys, kFailed) + kEnd },
+        { "keys and files failed", { true, true, true, false, true, false },
+          S(kBase, kOk) + kSep + S(kKeysFiles, kFailed) + kEnd },
+        { "keys and base failed, files left", { true, true, false, false, false, false }, S(kKeysBase, kFailed) + kEnd },
+        { "base and files failed", { false, true, true, false, false, false }, S(kBaseFiles, kFailed) + kEnd },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_STREQ(row.expected, ComposeRemovalReport(row.o));
+    }
+}
