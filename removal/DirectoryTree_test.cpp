@@ -16,11 +16,6 @@ bool Delete(const std::wstring& path)
     return CVELTORCleanerDlg::DeleteDirectoryTree(path.c_str());
 }
 
-DWORD Attributes(const std::wstring& path)
-{
-    return GetFileAttributesW(path.c_str());
-}
-
 class DirectoryTree : public testing::Test
 {
 protected:

@@ -10,8 +10,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash tools/setup.sh
+# The 64-bit tree checks the resources of the shipped 32-bit program.
 for arch in i686 x86_64; do
+    shipped=
+    [ "$arch" = x86_64 ] && shipped="$root/build/i686/VELTORCleaner.exe"
     cmake -S . -B "build/$arch" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTOR_TESTS=ON \
+        -DVELTOR_SHIPPED_EXE="$shipped" \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" >/dev/null
     cmake --build "build/$arch"
 done

@@ -202,6 +202,26 @@ void MakeSymbolicLink(const std::wstring& link, const std::wstring& target)
     ASSERT_TRUE(IsReparsePoint(link)) << "no link made by: " << script;
 }
 
+std::string ShellOutput(const std::string& command)
+{
+    const std::wstring output = L"C:\\bench\\shell-output-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    const std::string unixOutput = UnixPath(output);
+    if (unixOutput.empty() || !RunShell(command + " > '" + unixOutput + "' 2>&1"))
+        return std::string();
+    std::string text;
+    HANDLE file = CreateFileW(output.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+    {
+        char chunk[4096];
+        DWORD read = 0;
+        while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0)
+            text.append(chunk, read);
+        CloseHandle(file);
+    }
+    DeleteFileW(output.c_str());
+    return text;
+}
+
 // The bench's own cleanup, independent of the program's deletion code: the
 // machine's rm, which never follows links, takes paths of any length, and
 // removes the Unix links that Wine cannot remove itself.

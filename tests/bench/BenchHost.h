@@ -38,6 +38,9 @@ bool PathExists(const std::wstring& path);
 // A Unix symbolic link inside the prefix's drive; Windows sees a reparse point.
 void MakeSymbolicLink(const std::wstring& link, const std::wstring& target);
 
+// What a command of the machine's own shell prints (run outside Windows).
+std::string ShellOutput(const std::string& command);
+
 // Everything that a VELTOR installation or the bench's samples may leave,
 // in both registry views: cleared before and after every host test.
 void ClearVeltorTraces();

@@ -1,0 +1,168 @@
+// The main dialog through its real window: what it shows for each host state,
+// how it looks, and every way of ending it.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "dialog/FindingsSummary.h"
+#include "res/resource.h"
+#include "tests/bench/BenchHost.h"
+#include "tests/e2e/CleanerWindow.h"
+
+namespace
+{
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t ch : text)
+        out += ch == L'\r' ? std::string("\\r") : ch == L'\n' ? std::string("\\n") : std::string(1, static_cast<char>(ch));
+    return out;
+}
+
+void ProductKey() { CreateKey(L"SOFTWARE\\VELTOR\\Installation"); }
+void LegacyKey() { CreateKey(L"SOFTWARE\\Tessamir\\Installation"); }
+void InstallBase() { CreateFileWithText(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\setup.log")); }
+void ProgramFolder() { CreateFileWithText(Expand(L"{pf}\\VELTOR\\veltor.exe")); }
+
+enum class Ending { CloseButton, Enter, Escape, CloseBox };
+
+struct SummaryCase
+{
+    const char* name;
+    std::vector<std::function<void()>> make;
+    const wchar_t* text;
+    bool checked, radiosEnabled, removeEnabled;
+    Ending ending;
+};
+
+void End(CleanerWindow& window, Ending ending)
+{
+    switch (ending)
+    {
+    case Ending::CloseButton: window.Click(IDC_CLOSE_BUTTON); break;
+    case Ending::Enter: window.PressKey(VK_RETURN); break;
+    case Ending::Escape: window.PressKey(VK_ESCAPE); break;
+    case Ending::CloseBox: window.CloseBox(); break;
+    }
+}
+
+class MainDialog : public testing::Test
+{
+protected:
+    void SetUp() override { ClearVeltorTraces(); }
+    void TearDown() override { ClearVeltorTraces(); }
+};
+
+} // namespace
+
+// One host state for each status text; each run ends in one of the four ways.
+TEST_F(MainDialog, SummaryAndControlsForEachHostState)
+{
+    const SummaryCase cases[] = {
+        { "product key, base, files", { ProductKey, InstallBase, ProgramFolder }, kSummaryVersion48OrLater, true, true, true, Ending::Enter },
+        { "legacy key, base, files", { LegacyKey, InstallBase, ProgramFolder }, kSummaryVersion47OrEarlier, true, true, true, Ending::Escape },
+        { "key and base", { ProductKey, InstallBase }, kSummaryKeysAndInstallBase, false, false, true, Ending::CloseBox },
+        { "key and files", { LegacyKey, ProgramFolder }, kSummaryKeysAndFiles, true, true, true, Ending::CloseButton },
+        { "base and files", { InstallBase, ProgramFolder }, kSummaryInstallBaseAndFiles, true, true, true, Ending::Enter },
+        { "both keys", { ProductKey, LegacyKey }, kSummaryKeys, false, false, true, Ending::Escape },
+        { "base", { InstallBase }, kSummaryInstallBase, false, false, true, Ending::CloseBox },
+        { "files", { ProgramFolder }, kSummaryFiles, true, false, true, Ending::CloseButton },
+        { "nothing", {}, kSummaryNothing, false, false, false, Ending::Enter },
+    };
+    for (const SummaryCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClearVeltorTraces();
+        for (const auto& make : c.make)
+            make();
+
+        CleanerWindow window;
+        ASSERT_TRUE(window.Start());
+        EXPECT_EQ(Narrow(c.text), Narrow(window.Text(IDC_STATUS_EDIT)));
+        EXPECT_EQ(c.checked, window.IsChecked(IDC_REMOVE_FILES_RADIO));
+        EXPECT_FALSE(window.IsChecked(IDC_LEAVE_FILES_RADIO));
+        EXPECT_EQ(c.radiosEnabled, window.IsEnabled(IDC_REMOVE_FILES_RADIO));
+        EXPECT_EQ(c.radiosEnabled, window.IsEnabled(IDC_LEAVE_FILES_RADIO));
+        EXPECT_EQ(c.removeEnabled, window.IsEnabled(IDC_REMOVE_BUTTON));
+        EXPECT_EQ(L"Cancel", window.Text(IDC_CLOSE_BUTTON));
+        EXPECT_TRUE(window.IsEnabled(IDC_CLOSE_BUTTON));
+
+        End(window, c.ending);
+        EXPECT_TRUE(window.WaitForExit()) << "the dialog did not end";
+    }
+}
+
+TEST_F(MainDialog, RadioButtonsExcludeEachOther)
+{
+    ProductKey();
+    ProgramFolder();
+    CleanerWindow window;
+    ASSERT_TRUE(window.Start());
+    window.Click(IDC_LEAVE_FILES_RADIO);
+    Sleep(200);
+    EXPECT_TRUE(window.IsChecked(IDC_LEAVE_FILES_RADIO));
+    EXPECT_FALSE(window.IsChecked(IDC_REMOVE_FILES_RADIO));
+    window.Click(IDC_REMOVE_FILES_RADIO);
+    Sleep(200);
+    EXPECT_TRUE(window.IsChecked(IDC_REMOVE_FILES_RADIO));
+    EXPECT_FALSE(window.IsChecked(IDC_LEAVE_FILES_RADIO));
+    window.Click(IDC_CLOSE_BUTTON);
+    EXPECT_TRUE(window.WaitForExit());
+}
+
+TEST_F(MainDialog, WindowMatchesItsTemplate)
+{
+    CleanerWindow window;
+    ASSERT_TRUE(window.Start());
+    HWND dialog = window.Dialog();
+
+    struct { int id; const wchar_t* className; LONG style; const wchar_t* text; } const controls[] = {
+        { IDC_CLOSE_BUTTON, L"Button", 0x50010001, L"Cancel" },
+        { IDC_STATUS_EDIT, L"Edit", 0x50010885, nullptr },
+        { IDC_REMOVE_FILES_RADIO, L"Button", 0x50000009, L"Remove VELTOR files" },
+        { IDC_LEAVE_FILES_RADIO, L"Button", 0x50000009, L"Leave VELTOR files" },
+        { -1, L"Button", 0x50000007, L"" },
+        { IDC_FILES_GROUP, L"Button", 0x50000007, L"" },
+        { IDC_REMOVE_BUTTON, L"Button", 0x50010000, L"Remove" },
+        { -1, L"Static", 0x5000180E, nullptr },
+    };
+    HWND child = GetWindow(dialog, GW_CHILD);
+    for (const auto& expected : controls)
+    {
+        SCOPED_TRACE(expected.id);
+        ASSERT_NE(nullptr, child);
+        wchar_t className[32] = L"";
+        GetClassNameW(child, className, 32);
+        EXPECT_EQ(expected.id, static_cast<int>(static_cast<short>(GetDlgCtrlID(child))));
+        EXPECT_EQ(0, lstrcmpiW(expected.className, className)) << "class";
+        // Disabled states belong to the summary, not the template.
+        EXPECT_EQ(expected.style, GetWindowLongW(child, GWL_STYLE) & ~WS_DISABLED);
+        if (expected.text)
+        {
+            wchar_t text[64] = L"";
+            GetWindowTextW(child, text, 64);
+            EXPECT_STREQ(expected.text, text);
+        }
+        child = GetWindow(child, GW_HWNDNEXT);
+    }
+    EXPECT_EQ(nullptr, child) << "more controls than the template has";
+
+    EXPECT_EQ(0x00040000, GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    const LONG style = GetWindowLongW(dialog, GWL_STYLE);
+    EXPECT_TRUE((style & WS_CAPTION) == WS_CAPTION && (style & WS_SYSMENU) && (style & WS_MINIMIZEBOX));
+    EXPECT_FALSE(style & (WS_MAXIMIZEBOX | WS_THICKFRAME));
+    // Wine answers WM_GETICON only within the window's own process, but its
+    // X11 driver hands the icon set on the window to the X server.
+    const std::string icons = ShellOutput("xprop -name 'VELTOR Cleaner' _NET_WM_ICON");
+    EXPECT_NE(std::string::npos, icons.find("Icon (32 x 32)")) << icons.substr(0, 200);
+
+    // The close button has the focus when the dialog opens.
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info));
+    EXPECT_EQ(window.Item(IDC_CLOSE_BUTTON), info.hwndFocus);
+
+    window.Click(IDC_CLOSE_BUTTON);
+    EXPECT_TRUE(window.WaitForExit());
+}

@@ -1,0 +1,209 @@
+// The Remove command through the real window: confirmation, removal, report,
+// and the host afterwards, with sentinels beside every target.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "dialog/RemovalReport.h"
+#include "host/ScopedHandles.h"
+#include "res/resource.h"
+#include "tests/bench/BenchHost.h"
+#include "tests/e2e/CleanerWindow.h"
+
+namespace
+{
+
+const wchar_t kAllOk[] = L"VELTOR registry entries, installation base and files are successfully removed!\r\n\r\n"
+                         L"Please remove all VELTOR shortcuts from the desktop.\r\n\r\nPress Exit button to quit.";
+const wchar_t kKeysAndBaseOk[] = L"VELTOR registry entries and installation base are successfully removed!\r\n\r\n"
+                                 L"Press Exit button to quit.";
+const wchar_t kFilesFailed[] = L"VELTOR files are failed to be removed!\r\n\r\nPlease verify no VELTOR program is running "
+                               L"and retry\r\nor perform the operation manually.\r\n\r\nPress Exit button to quit.";
+const wchar_t kKeysOkBaseFailed[] = L"VELTOR registry entries are successfully removed!\r\n\r\nVELTOR installation base is "
+                                    L"failed to be removed!\r\n\r\nPlease verify no VELTOR program is running and retry\r\n"
+                                    L"or perform the operation manually.\r\n\r\nPress Exit button to quit.";
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t ch : text)
+        out += ch == L'\r' ? std::string("\\r") : ch == L'\n' ? std::string("\\n") : std::string(1, static_cast<char>(ch));
+    return out;
+}
+
+// Folders beside every target that no removal may touch.
+const wchar_t* const kSentinels[] = {
+    L"{appdata}\\Dravenhal Neighbour\\keep.txt",
+    L"{appdata}\\VELTOR\\keep.txt",
+    L"{pf}\\VELTOR Neighbour\\keep.txt",
+    L"C:\\VELTOR Test\\Sentinel\\keep.txt",
+};
+
+void MakeSentinels()
+{
+    for (const wchar_t* file : kSentinels)
+        CreateFileWithText(Expand(file));
+}
+
+void ExpectSentinels()
+{
+    for (const wchar_t* file : kSentinels)
+        EXPECT_TRUE(PathExists(Expand(file))) << "removed a sentinel";
+}
+
+void RemoveSentinels()
+{
+    RemoveTree(Expand(L"{appdata}\\Dravenhal Neighbour"));
+    RemoveTree(Expand(L"{appdata}\\VELTOR"));
+    RemoveTree(Expand(L"{pf}\\VELTOR Neighbour"));
+}
+
+void FullInstallation()
+{
+    SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", L"C:\\VELTOR Test\\Program");
+    CreateFileWithText(L"C:\\VELTOR Test\\Program\\bin\\veltor.exe");
+    CreateFileWithText(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\setup.log"));
+    CreateFileWithText(Expand(L"{appdata}\\Dravenhal\\Licenses\\veltor.lic"));
+    CreateFileWithText(Expand(L"{pf}\\VELTOR\\bin\\veltor64.exe"));
+}
+
+class RemoveCommand : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClearVeltorTraces();
+        MakeSentinels();
+    }
+    void TearDown() override
+    {
+        ExpectSentinels();
+        RemoveSentinels();
+        ClearVeltorTraces();
+    }
+
+    // Clicks Remove, checks the confirmation and answers it.
+    static void Confirm(CleanerWindow& window, int answer)
+    {
+        window.Click(IDC_REMOVE_BUTTON);
+        HWND box = window.WaitForMessageBox(kConfirmationCaption);
+        ASSERT_NE(nullptr, box) << "no confirmation";
+        EXPECT_EQ(Narrow(kConfirmationMessage), Narrow(MessageBoxText(box)));
+        EXPECT_EQ(window.Dialog(), GetWindow(box, GW_OWNER)) << "the dialog owns the box";
+        PressMessageBoxButton(box, answer);
+        for (int i = 0; i < 400 && IsWindow(box); ++i)
+            Sleep(25);
+    }
+
+    static void ExpectFinalState(CleanerWindow& window, const std::wstring& report)
+    {
+        ASSERT_TRUE(window.WaitForRemoval());
+        EXPECT_EQ(Narrow(report), Narrow(window.Text(IDC_STATUS_EDIT)));
+        EXPECT_FALSE(window.IsEnabled(IDC_REMOVE_FILES_RADIO));
+        EXPECT_FALSE(window.IsEnabled(IDC_LEAVE_FILES_RADIO));
+        EXPECT_FALSE(window.IsEnabled(IDC_REMOVE_BUTTON));
+        EXPECT_EQ(L"Exit", window.Text(IDC_CLOSE_BUTTON));
+        EXPECT_TRUE(window.IsEnabled(IDC_CLOSE_BUTTON));
+        window.Click(IDC_CLOSE_BUTTON);
+        EXPECT_TRUE(window.WaitForExit());
+    }
+};
+
+} // namespace
+
+TEST_F(RemoveCommand, EverythingRemoved)
+{
+    FullInstallation();
+    CleanerWindow window;
+    ASSERT_TRUE(window.Start());
+    Confirm(window, IDOK);
+    ExpectFinalState(window, kAllOk);
+
+    EXPECT_FALSE(KeyExists(L"SOFTWARE\\VELTOR"));
+    EXPECT_FALSE(PathExists(Expand(L"{appdata}\\Dravenhal")));
+    EXPECT_FALSE(PathExists(Expand(L"{pf}\\VELTOR")));
+    EXPECT_FALSE(PathExists(L"C:\\VELTOR Test\\Program"));
+}
+
+TEST_F(RemoveCommand, FilesLeft)
+{
+    FullInstallation();
+    CleanerWindow window;
+    ASSERT_TRUE(window.Start());
+    window.Click(IDC_LEAVE_FILES_RADIO);
+    Confirm(window, IDOK);
+    ExpectFinalState(window, kKeysAndBaseOk);
+
+    EXPECT_FALSE(KeyExists(L"SOFTWARE\\VELTOR"));
+    EXPECT_FALSE(PathExists(Expand(L"{appdata}\\Dravenhal")));
+    EXPECT_TRUE(PathExists(Expand(L"{pf}\\VELTOR\\bin\\veltor64.exe")));
+    EXPECT_TRUE(PathExists(L"C:\\VELTOR Test\\Program\\bin\\veltor.exe"));
+}
+
+TEST_F(RemoveCommand, FilesOnlyAndInUse)
+{
+    CreateFileWithText(Expand(L"{pf}\\VELTOR\\veltor.exe"));
+    ScopedKernelHandle held(CreateFileW(Expand(L"{pf}\\VELTOR\\veltor.exe").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+    CleanerWindow window;
+    ASSERT_TRUE(window.Start());
+    EXPECT_TRUE(window.IsChecked(IDC_REMOVE_FILES_RADIO));
+    EXPECT_FALSE(window.IsEnabled(IDC_LEAVE_FILES_RADIO));
+    Confirm(window, IDOK);
+    ExpectFinalState(window, kFilesFailed);
+    EXPECT_TRUE(PathExists(Expand(L"{pf}\\VELTOR\\veltor.exe")));
+}
+
+TEST_F(RemoveCommand, InstallationBaseInUse)
+{
+    CreateKey(L"SOFTWARE\\Tessamir\\Installation");
+    CreateFileWithText(Expand(L"{appdata}\\Tesamir\\VELTOR\\InstallShell\\setup.log"));
+    ScopedKernelHandle held(CreateFileW(Expand(L"{appdata}\\Tesamir\\VELTOR\\InstallShell\\setup.log").c_str(),
+                                        GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    CleanerWindow window;
+    ASSERT_TRUE(window.Start());
+    Confirm(window, IDOK);
+    ExpectFinalState(window, kKeysOkBaseFailed);
+    EXPECT_FALSE(KeyExists(L"SOFTWARE\\Tessamir"));
+    EXPECT_TRUE(PathExists(Expand(L"{appdata}\\Tesamir\\VELTOR\\InstallShell\\setup.log")));
+}
+
+// A link inside a program folder points outside it: what it points at stays.
+TEST_F(RemoveCommand, LinkTargetOutsideStays)
+{
+    CreateFileWithText(Expand(L"{pf}\\VELTOR\\veltor.exe"));
+    CreateFileWithText(L"C:\\VELTOR Test\\Outside\\keep.txt");
+    MakeSymbolicLink(Expand(L"{pf}\\VELTOR\\Data"), L"C:\\VELTOR Test\\Outside");
+    CleanerWindow window;
+    ASSERT_TRUE(window.Start());
+    Confirm(window, IDOK);
+    ASSERT_TRUE(window.WaitForRemoval());
+    // Windows removes the link itself; Wine cannot, and the group then fails.
+    const bool gone = !PathExists(Expand(L"{pf}\\VELTOR"));
+    const std::wstring report = window.Text(IDC_STATUS_EDIT);
+    EXPECT_EQ(gone, report.find(L"successfully removed!") != std::wstring::npos) << Narrow(report);
+    EXPECT_TRUE(PathExists(L"C:\\VELTOR Test\\Outside\\keep.txt"));
+    window.Click(IDC_CLOSE_BUTTON);
+    EXPECT_TRUE(window.WaitForExit());
+}
+
+TEST_F(RemoveCommand, CancelChangesNothing)
+{
+    FullInstallation();
+    CleanerWindow window;
+    ASSERT_TRUE(window.Start());
+    const std::wstring summary = window.Text(IDC_STATUS_EDIT);
+    Confirm(window, IDCANCEL);
+    Sleep(300);
+    EXPECT_EQ(summary, window.Text(IDC_STATUS_EDIT));
+    EXPECT_TRUE(window.IsEnabled(IDC_REMOVE_BUTTON));
+    EXPECT_EQ(L"Cancel", window.Text(IDC_CLOSE_BUTTON));
+    EXPECT_TRUE(KeyExists(L"SOFTWARE\\VELTOR"));
+    EXPECT_TRUE(PathExists(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\setup.log")));
+    EXPECT_TRUE(PathExists(Expand(L"{pf}\\VELTOR\\bin\\veltor64.exe")));
+
+    // Remove is still available: a second press asks again.
+    Confirm(window, IDCANCEL);
+    window.PressKey(VK_ESCAPE);
+    EXPECT_TRUE(window.WaitForExit());
+}
