@@ -1,0 +1,153 @@
+// The benchmark's Windows side, built like the program:
+//   TreeBench program DIR   deletes DIR with the program's DeleteDirectoryTree
+//   TreeBench bare DIR      deletes DIR with the plainest loop of the same calls
+//   TreeBench startup EXE CAPTION [status]
+//                           starts EXE, waits until its window CAPTION is visible
+//                           (and, with "status", until its status box has text),
+//                           closes it again
+// Each prints one line of key=value pairs for tools/bench.py.
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cwchar>
+
+#include "dialog/VELTORCleanerDlg.h"
+#include "res/resource.h"
+
+namespace
+{
+
+double Milliseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The floor: list, delete, recurse, with nothing checked beyond what the calls
+// need. A read-only file cannot be deleted at all without clearing its bit, so
+// that one call stays.
+bool BareDelete(const wchar_t* path)
+{
+    wchar_t pattern[MAX_PATH];
+    if (wcslen(path) + 3 > MAX_PATH)
+        return false;
+    wcscpy(pattern, path);
+    wcscat(pattern, L"\\*");
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(pattern, &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    do
+    {
+        if (wcscmp(entry.cFileName, L".") == 0 || wcscmp(entry.cFileName, L"..") == 0)
+            continue;
+        wchar_t child[MAX_PATH];
+        if (wcslen(path) + 1 + wcslen(entry.cFileName) + 1 > MAX_PATH)
+        {
+            ok = false;
+            break;
+        }
+        wcscpy(child, path);
+        wcscat(child, L"\\");
+        wcscat(child, entry.cFileName);
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ok = BareDelete(child);
+        else
+        {
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+                SetFileAttributesW(child, entry.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
+            ok = DeleteFileW(child) != FALSE;
+        }
+    } while (ok && FindNextFileW(search, &entry));
+    FindClose(search);
+    return ok && RemoveDirectoryW(path) != FALSE;
+}
+
+int DeleteTree(bool program, const wchar_t* path)
+{
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    const bool ok = program ? CVELTORCleanerDlg::DeleteDirectoryTree(path) : BareDelete(path);
+    QueryPerformanceCounter(&end);
+    std::printf("ok=%d inproc_ms=%.3f\n", ok ? 1 : 0, Milliseconds(start, end));
+    return ok ? 0 : 1;
+}
+
+struct Found
+{
+    DWORD processId;
+    const wchar_t* caption;
+    HWND window;
+};
+
+BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM param)
+{
+    Found* found = reinterpret_cast<Found*>(param);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(hwnd, &processId);
+    wchar_t caption[64];
+    if (processId == found->processId && IsWindowVisible(hwnd) && GetWindowTextW(hwnd, caption, 64) &&
+        wcscmp(caption, found->caption) == 0)
+    {
+        found->window = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int MeasureStartup(const wchar_t* exe, const wchar_t* caption, bool waitForStatus)
+{
+    wchar_t commandLine[MAX_PATH];
+    if (wcslen(exe) + 1 > MAX_PATH)
+        return 2;
+    wcscpy(commandLine, exe);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    LARGE_INTEGER start, visible;
+    QueryPerformanceCounter(&start);
+    if (!CreateProcessW(exe, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return 2;
+    Found found = { pi.dwProcessId, caption, nullptr };
+    for (int spin = 0; spin < 200000; ++spin)
+    {
+        found.window = nullptr;
+        EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&found));
+        if (found.window &&
+            (!waitForStatus || SendDlgItemMessageW(found.window, IDC_STATUS_EDIT, WM_GETTEXTLENGTH, 0, 0) > 0))
+            break;
+        if (WaitForSingleObject(pi.hProcess, 0) != WAIT_TIMEOUT)
+            break;
+        Sleep(0);
+    }
+    QueryPerformanceCounter(&visible);
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    const bool haveMemory = GetProcessMemoryInfo(pi.hProcess, &memory, sizeof memory) != FALSE;
+    if (found.window)
+        PostMessageW(found.window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(pi.hProcess, 10000) == WAIT_TIMEOUT)
+        TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    std::printf("ok=%d startup_ms=%.3f peak_ws_kib=%lu\n", found.window ? 1 : 0, Milliseconds(start, visible),
+                haveMemory ? static_cast<unsigned long>(memory.PeakWorkingSetSize / 1024) : 0ul);
+    return found.window ? 0 : 1;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc == 3 && wcscmp(argv[1], L"program") == 0)
+        return DeleteTree(true, argv[2]);
+    if (argc == 3 && wcscmp(argv[1], L"bare") == 0)
+        return DeleteTree(false, argv[2]);
+    if ((argc == 4 || argc == 5) && wcscmp(argv[1], L"startup") == 0)
+        return MeasureStartup(argv[2], argv[3], argc == 5 && wcscmp(argv[4], L"status") == 0);
+    std::fprintf(stderr, "usage: TreeBench program|bare DIR | startup EXE CAPTION [status]\n");
+    return 2;
+}

@@ -1,0 +1,222 @@
+#!/usr/bin/env python3
+"""Measures VELTOR Cleaner side by side with the alternatives; run by tools/bench.sh.
+
+Tree deletion: trees drawn by a fixed-seed generator (outside the timed part) in
+three shapes and several sizes are deleted by the program's DeleteDirectoryTree,
+by a bare loop of the same Win32 calls, by cmd's rd and del under the same Wine,
+and by the machine's rm. Runs alternate; each reports gross wall time (process
+start included), net time (gross less the median of the same run on an empty
+folder) and, for the two in-process deleters, the time of the call itself.
+
+Start-up: process start to visible dialog, VELTOR Cleaner on a sample
+installation against an empty dialog program built the same way.
+
+Footprint: executable sizes and the program's peak working set.
+"""
+import argparse
+import os
+import random
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+TREES = r"C:\bt"
+
+
+def windows_to_unix(drive_c, path):
+    assert path[:3].upper() == "C:\\"
+    return drive_c / path[3:].replace("\\", "/")
+
+
+def make_tree(drive_c, path, shape, count, seed):
+    """Lays out COUNT small files in SHAPE under PATH (a Windows path)."""
+    rng = random.Random(seed)
+    root = windows_to_unix(drive_c, path)
+    folders = []
+    if shape == "flat":
+        folders = [root] * count
+    elif shape == "wide":
+        # about 100 entries per folder: leaves of 100 files, parents of up to 100 leaves
+        leaves = (count + 99) // 100
+        if leaves <= 100:
+            leaf_dirs = [root / f"d{i:03d}" for i in range(leaves)]
+        else:
+            leaf_dirs = [root / f"p{i // 100:03d}" / f"d{i % 100:03d}" for i in range(leaves)]
+        folders = [leaf_dirs[i // 100] for i in range(count)]
+    elif shape == "deep":
+        # a chain of folders that brings the deepest file path close to 259 characters
+        depth = (259 - len(path) - len("\\f00000.dat")) // len("\\d000")
+        chain = [root]
+        for level in range(depth):
+            chain.append(chain[-1] / f"d{level:03d}")
+        folders = [chain[1 + i % depth] for i in range(count)]
+    else:
+        raise ValueError(shape)
+    for folder in dict.fromkeys(folders):
+        folder.mkdir(parents=True, exist_ok=True)
+    root.mkdir(parents=True, exist_ok=True)
+    for i, folder in enumerate(folders):
+        name = folder / f"f{i:05d}.dat"
+        name.write_bytes(rng.randbytes(rng.randrange(0, 257)))
+        if i % 997 == 500:
+            name.chmod(0o444)  # Wine reports these read-only
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.build = Path(args.build).resolve()
+        self.prefix = Path(args.prefix).resolve()
+        self.drive_c = self.prefix / "drive_c"
+        self.loader = args.loader
+        self.env = dict(os.environ, WINEPREFIX=str(self.prefix), WINEDEBUG="-all")
+        self.rows = []
+
+    def wine(self, *command):
+        start = time.perf_counter()
+        done = subprocess.run([self.loader, *command], cwd=self.drive_c, env=self.env,
+                              capture_output=True, text=True, errors="replace")
+        return time.perf_counter() - start, done
+
+    def delete(self, method, path):
+        """Deletes PATH by METHOD: (gross seconds, in-process ms or None, output)."""
+        if method in ("program", "bare"):
+            gross, done = self.wine(r"C:\bench\TreeBench.exe", method, path)
+            fields = dict(kv.split("=") for kv in done.stdout.split())
+            return gross, float(fields.get("inproc_ms", "nan")), done
+        if method == "cmd rd":
+            gross, done = self.wine("cmd", "/c", "rd", "/s", "/q", path)
+            return gross, None, done
+        if method == "cmd del+rd":
+            gross, done = self.wine("cmd", "/c", f"del /f /s /q {path}\\* >NUL & rd /s /q {path}")
+            return gross, None, done
+        if method == "rm -rf":
+            start = time.perf_counter()
+            done = subprocess.run(["rm", "-rf", str(windows_to_unix(self.drive_c, path))])
+            return time.perf_counter() - start, None, done
+        raise ValueError(method)
+
+    def run_trees(self):
+        methods = ["program", "bare", "cmd rd", "cmd del+rd", "rm -rf"]
+        shapes = ["wide", "flat", "deep"]
+        sizes = [int(s) for s in self.args.sizes.split(",")]
+        empty = {m: [] for m in methods}
+        cells = {(shape, size, m): {"gross": [], "inproc": [], "failed": 0}
+                 for shape in shapes for size in sizes for m in methods}
+        for round_ in range(self.args.runs):
+            order = methods[round_ % len(methods):] + methods[:round_ % len(methods)]
+            for method in order:
+                path = f"{TREES}\\empty"
+                windows_to_unix(self.drive_c, path).mkdir(parents=True, exist_ok=True)
+                gross, _, _ = self.delete(method, path)
+                empty[method].append(gross)
+            for shape in shapes:
+                for size in sizes:
+                    for method in order:
+                        path = f"{TREES}\\{shape}{size}"
+                        unix = windows_to_unix(self.drive_c, path)
+                        subprocess.run(["rm", "-rf", str(unix)], check=True)
+                        make_tree(self.drive_c, path, shape, size, seed=size)
+                        subprocess.run(["sync"])
+                        gross, inproc, _ = self.delete(method, path)
+                        cell = cells[(shape, size, method)]
+                        left = unix.exists()
+                        if left:
+                            cell["failed"] += 1
+                            subprocess.run(["rm", "-rf", str(unix)], check=True)
+                        cell["gross"].append(gross)
+                        if inproc is not None:
+                            cell["inproc"].append(inproc)
+                        print(f"  round {round_ + 1} {shape:5} {size:6} {method:11} {gross * 1000:9.0f} ms"
+                              + (f"  (call {inproc:.0f} ms)" if inproc is not None else "")
+                              + ("  NOT GONE" if left else ""), flush=True)
+        return methods, shapes, sizes, empty, cells
+
+    def report_trees(self, methods, shapes, sizes, empty, cells):
+        out = ["### Tree deletion (ms; median, min-max; net = gross less the same run on an empty folder)", "",
+               "| tree | method | gross | net | call in process | left behind |",
+               "|---|---|---|---|---|---|"]
+        ratios = []
+        for shape in shapes:
+            for size in sizes:
+                for method in methods:
+                    cell = cells[(shape, size, method)]
+                    g = [x * 1000 for x in cell["gross"]]
+                    base = statistics.median(empty[method]) * 1000
+                    call = (f"{statistics.median(cell['inproc']):.0f} ({min(cell['inproc']):.0f}-{max(cell['inproc']):.0f})"
+                            if cell["inproc"] else "")
+                    out.append(f"| {shape} {size} | {method} | {statistics.median(g):.0f} ({min(g):.0f}-{max(g):.0f}) | "
+                               f"{statistics.median(g) - base:.0f} | {call} | {cell['failed'] or ''} |")
+                program, bare = cells[(shape, size, "program")], cells[(shape, size, "bare")]
+                net = [statistics.median(c["gross"]) - statistics.median(empty[m])
+                       for c, m in ((program, "program"), (bare, "bare"))]
+                ratios.append((f"{shape} {size}", statistics.median(program["inproc"]) / statistics.median(bare["inproc"]),
+                               net[0] / net[1], (statistics.median(cells[(shape, size, "cmd rd")]["gross"]) - statistics.median(empty["cmd rd"])) / net[0]))
+        out += ["", "| tree | DeleteDirectoryTree / bare loop (call) | (net) | cmd rd / DeleteDirectoryTree (net) |",
+                "|---|---|---|---|"]
+        for name, call, net, rd in ratios:
+            out.append(f"| {name} | {call:.3f} | {net:.3f} | {rd:.2f} |")
+        out += ["", "Wine start-up, empty folder, gross ms: " +
+                ", ".join(f"{m} {statistics.median(v) * 1000:.0f}" for m, v in empty.items())]
+        return out
+
+    def run_startup(self):
+        program = (r"C:\bench\VELTORCleaner.exe", "VELTOR Cleaner", "status")
+        limit = (r"C:\bench\EmptyDialog.exe", "Empty Dialog")
+        results = {"program": [], "empty": []}
+        memory = {"program": [], "empty": []}
+        for _ in range(self.args.startup_runs):
+            for name, command in (("program", program), ("empty", limit)):
+                _, done = self.wine(r"C:\bench\TreeBench.exe", "startup", *command)
+                fields = dict(kv.split("=") for kv in done.stdout.split())
+                if fields.get("ok") != "1":
+                    print(f"  start-up run of {name} failed: {done.stdout} {done.stderr}", file=sys.stderr)
+                    continue
+                results[name].append(float(fields["startup_ms"]))
+                memory[name].append(int(fields["peak_ws_kib"]))
+        p, e = results["program"], results["empty"]
+        out = ["### Start-up to a visible dialog (ms; median, min-max)", "",
+               "| program | start-up | peak working set at that point |", "|---|---|---|",
+               f"| VELTOR Cleaner, sample installation | {statistics.median(p):.0f} ({min(p):.0f}-{max(p):.0f}) | "
+               f"{int(statistics.median(memory['program']))} KiB |",
+               f"| empty dialog, built the same way | {statistics.median(e):.0f} ({min(e):.0f}-{max(e):.0f}) | "
+               f"{int(statistics.median(memory['empty']))} KiB |",
+               "", f"Scan and summary add {100 * (statistics.median(p) / statistics.median(e) - 1):.1f}% to start-up."]
+        return out
+
+    def report_sizes(self):
+        out = ["### Executable size", ""]
+        for exe in self.args.size_of:
+            if Path(exe).is_file():
+                size = Path(exe).stat().st_size
+                out.append(f"- {exe}: {size} bytes ({size / 1024:.0f} KiB)")
+        return out
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", required=True, help="build tree holding TreeBench.exe")
+    parser.add_argument("--prefix", required=True, help="the bench's Wine prefix")
+    parser.add_argument("--loader", required=True, help="Wine's loader for these executables")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--sizes", default="10000,50000")
+    parser.add_argument("--startup-runs", type=int, default=10)
+    parser.add_argument("--size-of", nargs="*", default=[])
+    parser.add_argument("--output", required=True)
+    args = parser.parse_args()
+
+    bench = Bench(args)
+    print("tree deletion:", flush=True)
+    report = bench.report_trees(*bench.run_trees())
+    print("start-up:", flush=True)
+    report += [""] + bench.run_startup()
+    report += [""] + bench.report_sizes()
+    text = "\n".join(report) + "\n"
+    Path(args.output).write_text(text)
+    print(text)
+
+
+if __name__ == "__main__":
+    main()

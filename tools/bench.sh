@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the program and its benchmarks, and measures
+# tree deletion, start-up and footprint under Wine (see tools/bench.py).
+# Figures go to the terminal and to build/bench/results.md.
+#   bash tools/bench.sh [--runs N] [--sizes 10000,50000] [--startup-runs N]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash tools/setup.sh
+# The shipped program is 32-bit; where the kernel cannot run 32-bit code the
+# 64-bit build of the same sources is measured instead.
+if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    arch=i686; host=wow64; loader=/usr/lib/wine/wine
+else
+    arch=x86_64; host=win64; loader=/usr/lib/wine/wine64
+    echo "note: this machine cannot run 32-bit x86 code; measuring the 64-bit build"
+fi
+for a in i686 $arch; do
+    cmake -S . -B "build/$a" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTOR_BENCHMARKS=ON \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$a.cmake" >/dev/null
+    cmake --build "build/$a" --target VELTORCleaner
+done
+cmake --build "build/$arch" --target TreeBench EmptyDialog
+
+prefixes="$root/build/$arch/bench-wine"
+prefix="$prefixes/win64"
+# wine-run makes the throwaway prefix (no drive Z:, the bench's marker).
+VELTOR_HOST=$host tools/wine-run "$prefixes" "build/$arch/benchmarks/TreeBench.exe" >/dev/null 2>&1 || true
+[ -f "$prefix/drive_c/VELTOR-Cleaner-test-prefix.txt" ] || { echo "no bench prefix" >&2; exit 1; }
+c="$prefix/drive_c"
+cp -f "build/$arch/VELTORCleaner.exe" "build/$arch/benchmarks/EmptyDialog.exe" "$c/bench/"
+
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINESERVER=/usr/lib/wine/wineserver64
+display_file=$(mktemp)
+Xvfb -displayfd 8 -nolisten tcp -screen 0 1280x1024x24 8>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$display_file")"
+rm -f "$display_file"
+finish() {
+    "$WINESERVER" -k 2>/dev/null || true
+    kill "$xvfb_pid" 2>/dev/null || true
+}
+trap finish EXIT
+# One server for the whole run, as on a desktop where Wine is already up.
+"$WINESERVER" -p
+
+# A full sample installation for the start-up runs.
+mkdir -p "$c/ProgramData/Dravenhal/VELTOR/InstallShell/Setup" "$c/ProgramData/Tesamir/VELTOR/InstallShell" \
+         "$c/Program Files/VELTOR/bin" "$c/Program Files (x86)/VELTOR/bin"
+echo "setup log" > "$c/ProgramData/Dravenhal/VELTOR/InstallShell/Setup/setup.log"
+echo "binary" > "$c/Program Files/VELTOR/bin/veltor.exe"
+echo "binary" > "$c/Program Files (x86)/VELTOR/bin/veltor32.exe"
+(cd "$c" && "$loader" reg add 'HKLM\SOFTWARE\VELTOR\Installation' /v VELTORLocation /d 'C:\Program Files\VELTOR' /f /reg:64 >/dev/null 2>&1
+ "$loader" reg add 'HKLM\SOFTWARE\Tessamir\Installation' /f /reg:64 >/dev/null 2>&1)
+
+mkdir -p build/bench
+python3 tools/bench.py --build "build/$arch" --prefix "$prefix" --loader "$loader" \
+    --size-of build/i686/VELTORCleaner.exe "build/$arch/VELTORCleaner.exe" \
+    --output build/bench/results.md "$@"
