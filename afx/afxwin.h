@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <vector>
 
 #include "afx/afxstr.h"
 
@@ -156,7 +155,10 @@ private:
 
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
-    std::vector<CWnd*> m_attached;
+    // The controls bound by DDX_Control, detached when the window goes.
+    static const int kMaxBoundControls = 16;
+    CWnd* m_attached[kMaxBoundControls];
+    int m_attachedCount;
 };
 
 // Paint context of one WM_PAINT: BeginPaint on construction, EndPaint on destruction.

@@ -8,7 +8,7 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd)
+    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd), m_attached(), m_attachedCount(0)
 {
 }
 
@@ -63,15 +63,17 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
     if (rControl.m_hWnd)
         return;
     CDialog* dialog = pDX->m_pDlgWnd;
+    if (dialog->m_attachedCount == CDialog::kMaxBoundControls)
+        return;
     rControl.Attach(::GetDlgItem(dialog->m_hWnd, nIDC));
-    dialog->m_attached.push_back(&rControl);
+    dialog->m_attached[dialog->m_attachedCount++] = &rControl;
 }
 
 void CDialog::DetachAll()
 {
-    for (CWnd* control : m_attached)
-        control->Detach();
-    m_attached.clear();
+    for (int i = 0; i < m_attachedCount; ++i)
+        m_attached[i]->Detach();
+    m_attachedCount = 0;
     Detach();
 }
 

@@ -21,7 +21,7 @@ CString ShellFolder(int csidl)
 }
 
 // The native registry view names both program-files folders, also to a 32-bit process.
-void AddCurrentVersionFolders(std::vector<CString>& folders)
+void AddCurrentVersionFolders(CStringArray& folders)
 {
     ScopedRegKey key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, 0, KEY_READ | KEY_WOW64_64KEY, key.Receive()) != ERROR_SUCCESS)
@@ -36,7 +36,7 @@ void AddCurrentVersionFolders(std::vector<CString>& folders)
         DWORD size = sizeof data;
         DWORD type = 0;
         if (RegQueryValueExW(key.Get(), name, nullptr, &type, data, &size) == ERROR_SUCCESS && type == REG_SZ)
-            folders.push_back(TextFromRegistryData(data, size));
+            folders.Add(TextFromRegistryData(data, size));
     }
 }
 
@@ -69,18 +69,18 @@ ProtectedFolders ReadProtectedFolders()
         folders.windows = ExpandShortNames(windows);
     folders.profiles = ExpandShortNames(ProfilesFolder());
 
-    std::vector<CString> keep;
+    CStringArray keep;
     static const int csidls[] = {
         CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
         CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_COMMON_APPDATA,
     };
     for (int csidl : csidls)
-        keep.push_back(ShellFolder(csidl));
+        keep.Add(ShellFolder(csidl));
     AddCurrentVersionFolders(keep);
-    for (const CString& folder : keep)
+    for (int i = 0; i < keep.GetSize(); ++i)
     {
-        if (!folder.IsEmpty())
-            folders.keep.push_back(ExpandShortNames(folder));
+        if (!keep[i].IsEmpty())
+            folders.keep.Add(ExpandShortNames(keep[i]));
     }
     return folders;
 }

@@ -62,7 +62,8 @@ void CVELTORCleanerDlg::RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved
     if (bRemoveFiles && m_bFilesFound)
     {
         bFilesRemoved = true;
-        for (const CString* folder : { &m_strRegisteredLocation, &m_strX86ProgramFilesLocation, &m_strNativeProgramFilesLocation })
+        const CString* const folders[] = { &m_strRegisteredLocation, &m_strX86ProgramFilesLocation, &m_strNativeProgramFilesLocation };
+        for (const CString* folder : folders)
         {
             if (!folder->IsEmpty() && !DeleteFolderIfAllowed(*folder))
                 bFilesRemoved = false;

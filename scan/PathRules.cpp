@@ -74,8 +74,9 @@ bool IsProtectedFolder(const CString& path, const ProtectedFolders& folders)
         return true;
     if (!folders.windows.IsEmpty() && IsInsideFolder(path, folders.windows))
         return true;
-    for (const CString& keep : folders.keep)
+    for (int i = 0; i < folders.keep.GetSize(); ++i)
     {
+        const CString& keep = folders.keep[i];
         if (!keep.IsEmpty() && IsSameOrAncestor(path, keep))
             return true;
     }

@@ -2,8 +2,6 @@
 // the program accepts from outside, and which folders it never deletes.
 #pragma once
 
-#include <vector>
-
 #include "afx/afxstr.h"
 
 // The same path as Windows compares paths: ordinal, ignoring case, with one
@@ -23,7 +21,7 @@ struct ProtectedFolders
 {
     CString windows;                 // the Windows folder, and everything inside it
     CString profiles;                // the folder of the users' profiles; a whole profile is protected too
-    std::vector<CString> keep;       // folders that neither they nor their ancestors may be deleted
+    CStringArray keep;               // folders that neither they nor their ancestors may be deleted
 };
 
 // Whether deleting path would delete a protected folder or the Windows folder's content.

@@ -56,8 +56,9 @@ TEST(PathRules, ProtectedFolders)
     ProtectedFolders folders;
     folders.windows = L"C:\\windows";
     folders.profiles = L"C:\\users";
-    folders.keep = { L"C:\\Program Files", L"C:\\Program Files (x86)", L"C:\\Program Files\\Common Files",
-                     L"C:\\ProgramData" };
+    for (const wchar_t* keep : { L"C:\\Program Files", L"C:\\Program Files (x86)", L"C:\\Program Files\\Common Files",
+                                 L"C:\\ProgramData" })
+        folders.keep.Add(keep);
     struct { const wchar_t* path; bool protectedFolder; } const rows[] = {
         { L"C:\\Windows", true },
         { L"C:\\WINDOWS\\System32", true },                // inside the Windows folder
