@@ -1,6 +1,8 @@
 // The benchmark's Windows side, built like the program:
 //   TreeBench program DIR   deletes DIR with the program's DeleteDirectoryTree
 //   TreeBench bare DIR      deletes DIR with the plainest loop of the same calls
+//   TreeBench scan          runs the program's scan once, cold, as the dialog
+//                           does before it shows
 //   TreeBench startup EXE CAPTION [status]
 //                           starts EXE, waits until its window CAPTION is visible
 //                           (and, with "status", until its status box has text),
@@ -76,6 +78,18 @@ int DeleteTree(bool program, const wchar_t* path)
     return ok ? 0 : 1;
 }
 
+int MeasureScan()
+{
+    LARGE_INTEGER start, end;
+    CVELTORCleanerDlg dlg;
+    QueryPerformanceCounter(&start);
+    dlg.ReadProcessorArchitecture();
+    dlg.DetectInstallation();
+    QueryPerformanceCounter(&end);
+    std::printf("ok=%d scan_ms=%.3f\n", dlg.m_bAnythingFound ? 1 : 0, Milliseconds(start, end));
+    return 0;
+}
+
 struct Found
 {
     DWORD processId;
@@ -146,8 +160,10 @@ int wmain(int argc, wchar_t** argv)
         return DeleteTree(true, argv[2]);
     if (argc == 3 && wcscmp(argv[1], L"bare") == 0)
         return DeleteTree(false, argv[2]);
+    if (argc == 2 && wcscmp(argv[1], L"scan") == 0)
+        return MeasureScan();
     if ((argc == 4 || argc == 5) && wcscmp(argv[1], L"startup") == 0)
         return MeasureStartup(argv[2], argv[3], argc == 5 && wcscmp(argv[4], L"status") == 0);
-    std::fprintf(stderr, "usage: TreeBench program|bare DIR | startup EXE CAPTION [status]\n");
+    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | startup EXE CAPTION [status]\n");
     return 2;
 }

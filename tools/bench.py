@@ -74,23 +74,27 @@ class Bench:
         self.env = dict(os.environ, WINEPREFIX=str(self.prefix), WINEDEBUG="-all")
         self.rows = []
 
-    def wine(self, *command):
+    def wine(self, *command, timeout=None):
         start = time.perf_counter()
-        done = subprocess.run([self.loader, *command], cwd=self.drive_c, env=self.env,
-                              capture_output=True, text=True, errors="replace")
+        try:
+            done = subprocess.run([self.loader, *command], cwd=self.drive_c, env=self.env,
+                                  capture_output=True, text=True, errors="replace", timeout=timeout)
+        except subprocess.TimeoutExpired:
+            done = subprocess.CompletedProcess(command, None, "", "timed out")
         return time.perf_counter() - start, done
 
     def delete(self, method, path):
         """Deletes PATH by METHOD: (gross seconds, in-process ms or None, output)."""
         if method in ("program", "bare"):
-            gross, done = self.wine(r"C:\bench\TreeBench.exe", method, path)
+            gross, done = self.wine(r"C:\bench\TreeBench.exe", method, path, timeout=self.args.run_timeout)
             fields = dict(kv.split("=") for kv in done.stdout.split())
             return gross, float(fields.get("inproc_ms", "nan")), done
         if method == "cmd rd":
-            gross, done = self.wine("cmd", "/c", "rd", "/s", "/q", path)
+            gross, done = self.wine("cmd", "/c", "rd", "/s", "/q", path, timeout=self.args.run_timeout)
             return gross, None, done
         if method == "cmd del+rd":
-            gross, done = self.wine("cmd", "/c", f"del /f /s /q {path}\\* >NUL & rd /s /q {path}")
+            gross, done = self.wine("cmd", "/c", f"del /f /s /q {path}\\* >NUL & rd /s /q {path}",
+                                    timeout=self.args.run_timeout)
             return gross, None, done
         if method == "rm -rf":
             start = time.perf_counter()
@@ -115,13 +119,15 @@ class Bench:
             for shape in shapes:
                 for size in sizes:
                     for method in order:
+                        cell = cells[(shape, size, method)]
+                        if cell["gross"] and max(cell["gross"]) > self.args.repeat_limit:
+                            continue  # too slow to repeat: one run stands
                         path = f"{TREES}\\{shape}{size}"
                         unix = windows_to_unix(self.drive_c, path)
                         subprocess.run(["rm", "-rf", str(unix)], check=True)
                         make_tree(self.drive_c, path, shape, size, seed=size)
                         subprocess.run(["sync"])
                         gross, inproc, _ = self.delete(method, path)
-                        cell = cells[(shape, size, method)]
                         left = unix.exists()
                         if left:
                             cell["failed"] += 1
@@ -136,8 +142,8 @@ class Bench:
 
     def report_trees(self, methods, shapes, sizes, empty, cells):
         out = ["### Tree deletion (ms; median, min-max; net = gross less the same run on an empty folder)", "",
-               "| tree | method | gross | net | call in process | left behind |",
-               "|---|---|---|---|---|---|"]
+               "| tree | method | runs | gross | net | call in process | left behind |",
+               "|---|---|---|---|---|---|---|"]
         ratios = []
         for shape in shapes:
             for size in sizes:
@@ -147,7 +153,7 @@ class Bench:
                     base = statistics.median(empty[method]) * 1000
                     call = (f"{statistics.median(cell['inproc']):.0f} ({min(cell['inproc']):.0f}-{max(cell['inproc']):.0f})"
                             if cell["inproc"] else "")
-                    out.append(f"| {shape} {size} | {method} | {statistics.median(g):.0f} ({min(g):.0f}-{max(g):.0f}) | "
+                    out.append(f"| {shape} {size} | {method} | {len(g)} | {statistics.median(g):.0f} ({min(g):.0f}-{max(g):.0f}) | "
                                f"{statistics.median(g) - base:.0f} | {call} | {cell['failed'] or ''} |")
                 program, bare = cells[(shape, size, "program")], cells[(shape, size, "bare")]
                 net = [statistics.median(c["gross"]) - statistics.median(empty[m])
@@ -176,6 +182,12 @@ class Bench:
                     continue
                 results[name].append(float(fields["startup_ms"]))
                 memory[name].append(int(fields["peak_ws_kib"]))
+        scans = []
+        for _ in range(self.args.startup_runs):
+            _, done = self.wine(r"C:\bench\TreeBench.exe", "scan")
+            fields = dict(kv.split("=") for kv in done.stdout.split())
+            if fields.get("ok") == "1":
+                scans.append(float(fields["scan_ms"]))
         p, e = results["program"], results["empty"]
         out = ["### Start-up to a visible dialog (ms; median, min-max)", "",
                "| program | start-up | peak working set at that point |", "|---|---|---|",
@@ -183,7 +195,10 @@ class Bench:
                f"{int(statistics.median(memory['program']))} KiB |",
                f"| empty dialog, built the same way | {statistics.median(e):.0f} ({min(e):.0f}-{max(e):.0f}) | "
                f"{int(statistics.median(memory['empty']))} KiB |",
-               "", f"Scan and summary add {100 * (statistics.median(p) / statistics.median(e) - 1):.1f}% to start-up."]
+               "", f"VELTOR Cleaner takes {100 * (statistics.median(p) / statistics.median(e) - 1):.1f}% longer than the empty dialog "
+               "(its controls, picture and icons, the shell libraries it imports, and the scan).",
+               f"The scan alone, cold in a fresh process as the dialog runs it: {statistics.median(scans):.1f} ms "
+               f"({min(scans):.1f}-{max(scans):.1f}), {100 * statistics.median(scans) / statistics.median(p):.1f}% of the program's start-up."]
         return out
 
     def report_sizes(self):
@@ -203,6 +218,10 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--sizes", default="10000,50000")
     parser.add_argument("--startup-runs", type=int, default=10)
+    parser.add_argument("--run-timeout", type=float, default=300.0,
+                        help="seconds: a deletion still running then is ended and counted as not done")
+    parser.add_argument("--repeat-limit", type=float, default=60.0,
+                        help="seconds: a deletion slower than this is not repeated in its cell")
     parser.add_argument("--size-of", nargs="*", default=[])
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
