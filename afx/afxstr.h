@@ -26,7 +26,7 @@ public:
     void Empty();
     const wchar_t* GetString() const { return m_data ? m_data : L""; }
     operator const wchar_t*() const { return GetString(); }
-    wchar_t operator[](int index) const { return m_data[index]; }
+    wchar_t operator[](int index) const { return GetString()[index]; }  // [GetLength()] is the terminator
 
     // Position of the first occurrence of sub at or after start, or -1.
     int Find(const wchar_t* sub, int start = 0) const;

@@ -16,6 +16,7 @@ Footprint: executable sizes and the program's peak working set.
 import argparse
 import os
 import random
+import signal
 import statistics
 import subprocess
 import sys
@@ -75,13 +76,19 @@ class Bench:
         self.rows = []
 
     def wine(self, *command, timeout=None):
+        # A session of its own, so that a run cut short takes every process it
+        # started with it (the loader hands "cmd" to start.exe, which starts cmd.exe).
         start = time.perf_counter()
+        process = subprocess.Popen([self.loader, *command], cwd=self.drive_c, env=self.env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                   errors="replace", start_new_session=True)
         try:
-            done = subprocess.run([self.loader, *command], cwd=self.drive_c, env=self.env,
-                                  capture_output=True, text=True, errors="replace", timeout=timeout)
+            out, err = process.communicate(timeout=timeout)
         except subprocess.TimeoutExpired:
-            done = subprocess.CompletedProcess(command, None, "", "timed out")
-        return time.perf_counter() - start, done
+            os.killpg(process.pid, signal.SIGKILL)
+            process.communicate()
+            out, err = "", "timed out"
+        return time.perf_counter() - start, subprocess.CompletedProcess(command, process.returncode, out, err)
 
     def delete(self, method, path):
         """Deletes PATH by METHOD: (gross seconds, in-process ms or None, output)."""
@@ -158,12 +165,15 @@ class Bench:
                 program, bare = cells[(shape, size, "program")], cells[(shape, size, "bare")]
                 net = [statistics.median(c["gross"]) - statistics.median(empty[m])
                        for c, m in ((program, "program"), (bare, "bare"))]
+                rd = cells[(shape, size, "cmd rd")]
+                rd_net = (statistics.median(rd["gross"]) - statistics.median(empty["cmd rd"])) / net[0]
+                # a run cut short gives only a lower bound
                 ratios.append((f"{shape} {size}", statistics.median(program["inproc"]) / statistics.median(bare["inproc"]),
-                               net[0] / net[1], (statistics.median(cells[(shape, size, "cmd rd")]["gross"]) - statistics.median(empty["cmd rd"])) / net[0]))
+                               net[0] / net[1], ("> " if rd["failed"] else "") + f"{rd_net:.2f}"))
         out += ["", "| tree | DeleteDirectoryTree / bare loop (call) | (net) | cmd rd / DeleteDirectoryTree (net) |",
                 "|---|---|---|---|"]
         for name, call, net, rd in ratios:
-            out.append(f"| {name} | {call:.3f} | {net:.3f} | {rd:.2f} |")
+            out.append(f"| {name} | {call:.3f} | {net:.3f} | {rd} |")
         out += ["", "Wine start-up, empty folder, gross ms: " +
                 ", ".join(f"{m} {statistics.median(v) * 1000:.0f}" for m, v in empty.items())]
         return out
@@ -218,7 +228,7 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--sizes", default="10000,50000")
     parser.add_argument("--startup-runs", type=int, default=10)
-    parser.add_argument("--run-timeout", type=float, default=300.0,
+    parser.add_argument("--run-timeout", type=float, default=120.0,
                         help="seconds: a deletion still running then is ended and counted as not done")
     parser.add_argument("--repeat-limit", type=float, default=60.0,
                         help="seconds: a deletion slower than this is not repeated in its cell")

@@ -32,12 +32,8 @@ c="$prefix/drive_c"
 cp -f "build/$arch/VELTORCleaner.exe" "build/$arch/benchmarks/EmptyDialog.exe" "$c/bench/"
 
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINESERVER=/usr/lib/wine/wineserver64
-display_file=$(mktemp)
-Xvfb -displayfd 8 -nolisten tcp -screen 0 1280x1024x24 8>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$display_file")"
-rm -f "$display_file"
+. tools/virtual-display.sh
+start_virtual_display
 finish() {
     "$WINESERVER" -k 2>/dev/null || true
     kill "$xvfb_pid" 2>/dev/null || true

@@ -31,12 +31,8 @@ mkdir -p "$demo"
 
 own_display=
 if [ -z "${DISPLAY:-}" ]; then
-    display_file=$(mktemp)
-    Xvfb -displayfd 8 -nolisten tcp -screen 0 1024x768x24 8>"$display_file" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-    export DISPLAY=":$(head -n1 "$display_file")"
-    rm -f "$display_file"
+    . tools/virtual-display.sh
+    start_virtual_display 1024x768x24
     own_display=1
 fi
 finish() {

@@ -22,12 +22,8 @@ done
 bash tools/check-exe.sh build/i686/VELTORCleaner.exe
 
 # One virtual display for the whole run.
-display_file=$(mktemp)
-Xvfb -displayfd 8 -nolisten tcp -screen 0 1280x1024x24 8>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$display_file")"
-rm -f "$display_file"
+. tools/virtual-display.sh
+start_virtual_display
 finish() {
     for prefix in build/*/wine/win64 build/*/wine/win32; do
         [ -d "$prefix" ] || continue
