@@ -179,7 +179,7 @@ bool RunShell(const std::string& script)
     PROCESS_INFORMATION pi = {};
     if (!CreateProcessW(L"\\\\?\\unix\\bin\\sh", &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return false;
-    for (int i = 0; i < 1000 && !PathExists(done); ++i)
+    for (int i = 0; i < 6000 && !PathExists(done); ++i)
         Sleep(10);
     return DeleteFileW(done.c_str()) != FALSE;
 }

@@ -54,8 +54,8 @@ bool CleanerWindow::Start()
     si.cb = sizeof si;
     if (!CreateProcessW(commandLine, commandLine, nullptr, nullptr, FALSE, 0, nullptr, L"C:\\bench", &si, &m_process))
         return false;
-    WaitForInputIdle(m_process.hProcess, 10000);
-    for (DWORD waited = 0; waited < 15000; waited += kPollMs)
+    WaitForInputIdle(m_process.hProcess, kPatienceMs);
+    for (DWORD waited = 0; waited < kPatienceMs; waited += kPollMs)
     {
         FindBox find = { m_process.dwThreadId, L"VELTOR Cleaner", nullptr };
         EnumThreadWindows(m_process.dwThreadId, &MatchBox, reinterpret_cast<LPARAM>(&find));
@@ -94,7 +94,7 @@ void CleanerWindow::PressKey(WORD key) const
 
 HWND CleanerWindow::WaitForMessageBox(const wchar_t* caption) const
 {
-    for (DWORD waited = 0; waited < 10000; waited += kPollMs)
+    for (DWORD waited = 0; waited < kPatienceMs; waited += kPollMs)
     {
         FindBox find = { m_process.dwThreadId, caption, nullptr };
         EnumThreadWindows(m_process.dwThreadId, &MatchBox, reinterpret_cast<LPARAM>(&find));
@@ -107,13 +107,25 @@ HWND CleanerWindow::WaitForMessageBox(const wchar_t* caption) const
 
 bool CleanerWindow::WaitForRemoval() const
 {
-    for (DWORD waited = 0; waited < 30000; waited += kPollMs)
+    for (DWORD waited = 0; waited < 2 * kPatienceMs; waited += kPollMs)
     {
         if (!IsEnabled(IDC_REMOVE_BUTTON))
             return true;
         Sleep(kPollMs);
     }
     return false;
+}
+
+void CleanerWindow::ClickAndWait(int id) const
+{
+    DWORD_PTR ignored;
+    SendMessageTimeoutW(Item(id), BM_CLICK, 0, 0, SMTO_NORMAL, kPatienceMs, &ignored);
+}
+
+void CleanerWindow::Sync() const
+{
+    DWORD_PTR ignored;
+    SendMessageTimeoutW(m_dialog, WM_NULL, 0, 0, SMTO_NORMAL, kPatienceMs, &ignored);
 }
 
 bool CleanerWindow::WaitForExit(DWORD milliseconds) const

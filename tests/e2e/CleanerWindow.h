@@ -5,6 +5,10 @@
 
 #include <string>
 
+// How long anything may take before it counts as not happening: generous, as
+// the bench may run the program under CPU emulation.
+const DWORD kPatienceMs = 60000;
+
 class CleanerWindow
 {
 public:
@@ -24,6 +28,10 @@ public:
 
     // Posted, not sent: a click may open a modal box.
     void Click(int id) const { PostMessageW(Item(id), BM_CLICK, 0, 0); }
+    // Sent: returns once the click has been handled (for clicks that open nothing).
+    void ClickAndWait(int id) const;
+    // Returns once the dialog is back in its message loop, its handlers done.
+    void Sync() const;
     void PressKey(WORD key) const;
     void CloseBox() const { PostMessageW(m_dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
@@ -32,7 +40,7 @@ public:
     // Waits until the Remove button is disabled: the command has finished.
     bool WaitForRemoval() const;
     // Waits for the process to end; false when it is still running.
-    bool WaitForExit(DWORD milliseconds = 10000) const;
+    bool WaitForExit(DWORD milliseconds = kPatienceMs) const;
 
 private:
     PROCESS_INFORMATION m_process;

@@ -99,12 +99,10 @@ TEST_F(MainDialog, RadioButtonsExcludeEachOther)
     ProgramFolder();
     CleanerWindow window;
     ASSERT_TRUE(window.Start());
-    window.Click(IDC_LEAVE_FILES_RADIO);
-    Sleep(200);
+    window.ClickAndWait(IDC_LEAVE_FILES_RADIO);
     EXPECT_TRUE(window.IsChecked(IDC_LEAVE_FILES_RADIO));
     EXPECT_FALSE(window.IsChecked(IDC_REMOVE_FILES_RADIO));
-    window.Click(IDC_REMOVE_FILES_RADIO);
-    Sleep(200);
+    window.ClickAndWait(IDC_REMOVE_FILES_RADIO);
     EXPECT_TRUE(window.IsChecked(IDC_REMOVE_FILES_RADIO));
     EXPECT_FALSE(window.IsChecked(IDC_LEAVE_FILES_RADIO));
     window.Click(IDC_CLOSE_BUTTON);

@@ -91,7 +91,7 @@ protected:
         EXPECT_EQ(Narrow(kConfirmationMessage), Narrow(MessageBoxText(box)));
         EXPECT_EQ(window.Dialog(), GetWindow(box, GW_OWNER)) << "the dialog owns the box";
         PressMessageBoxButton(box, answer);
-        for (int i = 0; i < 400 && IsWindow(box); ++i)
+        for (DWORD waited = 0; waited < kPatienceMs && IsWindow(box); waited += 25)
             Sleep(25);
     }
 
@@ -194,7 +194,7 @@ TEST_F(RemoveCommand, CancelChangesNothing)
     ASSERT_TRUE(window.Start());
     const std::wstring summary = window.Text(IDC_STATUS_EDIT);
     Confirm(window, IDCANCEL);
-    Sleep(300);
+    window.Sync();
     EXPECT_EQ(summary, window.Text(IDC_STATUS_EDIT));
     EXPECT_TRUE(window.IsEnabled(IDC_REMOVE_BUTTON));
     EXPECT_EQ(L"Cancel", window.Text(IDC_CLOSE_BUTTON));
