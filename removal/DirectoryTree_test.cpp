@@ -74,8 +74,7 @@ TEST_F(DirectoryTree, FileInUseStopsTheDeletion)
 {
     CreateFileWithText(kTree + L"\\Deep\\Busy\\held.txt");
     CreateFileWithText(kTree + L"\\Deep\\Busy\\other.txt");
-    ScopedKernelHandle held(CreateFileW((kTree + L"\\Deep\\Busy\\held.txt").c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ScopedKernelHandle held = HoldOpen(kTree + L"\\Deep\\Busy\\held.txt");
     ASSERT_NE(INVALID_HANDLE_VALUE, held.Get());
 
     EXPECT_FALSE(Delete(kTree));

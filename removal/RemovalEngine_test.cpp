@@ -97,8 +97,7 @@ TEST_F(RemovalEngine, FirstBaseFailingDoesNotStopTheSecond)
     CreateFileWithText(Expand(L"{appdata}\\Tesamir\\VELTOR\\InstallShell\\old.log"));
     CVELTORCleanerDlg dlg;
     Scan(dlg);
-    ScopedKernelHandle held(CreateFileW(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\held.log").c_str(),
-                                        GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ScopedKernelHandle held = HoldOpen(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\held.log"));
     ASSERT_NE(INVALID_HANDLE_VALUE, held.Get());
 
     EXPECT_FALSE(Remove(dlg, true).base);
@@ -116,8 +115,7 @@ TEST_F(RemovalEngine, ProgramFoldersAllAttemptedAndOneFailureCounts)
     CVELTORCleanerDlg dlg;
     Scan(dlg);
     ASSERT_FALSE(dlg.m_strRegisteredLocation.IsEmpty());
-    ScopedKernelHandle held(CreateFileW(Expand(L"{pfx86}\\VELTOR\\held.dll").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                        nullptr, OPEN_EXISTING, 0, nullptr));
+    ScopedKernelHandle held = HoldOpen(Expand(L"{pfx86}\\VELTOR\\held.dll"));
     ASSERT_NE(INVALID_HANDLE_VALUE, held.Get());
 
     const Outcome o = Remove(dlg, true);

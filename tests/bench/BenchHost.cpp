@@ -202,6 +202,12 @@ void MakeSymbolicLink(const std::wstring& link, const std::wstring& target)
     ASSERT_TRUE(IsReparsePoint(link)) << "no link made by: " << script;
 }
 
+ScopedKernelHandle HoldOpen(const std::wstring& path)
+{
+    return ScopedKernelHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+}
+
 std::string ShellOutput(const std::string& command)
 {
     const std::wstring output = L"C:\\bench\\shell-output-" + std::to_wstring(GetCurrentProcessId()) + L".txt";

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/ScopedHandles.h"
+
 // Whether this process runs under Wine in a prefix that the bench made.
 bool IsBenchPrefix();
 
@@ -35,6 +37,9 @@ void CreateFolders(const std::wstring& path);
 void CreateFileWithText(const std::wstring& path, const char* text = "x");
 void RemoveTree(const std::wstring& path);
 bool PathExists(const std::wstring& path);
+// Opens an existing file the way a program using it would: without delete
+// sharing, so that nothing can delete it while the handle lives.
+ScopedKernelHandle HoldOpen(const std::wstring& path);
 // A Unix symbolic link inside the prefix's drive; Windows sees a reparse point.
 void MakeSymbolicLink(const std::wstring& link, const std::wstring& target);
 

@@ -143,8 +143,7 @@ TEST_F(RemoveCommand, FilesLeft)
 TEST_F(RemoveCommand, FilesOnlyAndInUse)
 {
     CreateFileWithText(Expand(L"{pf}\\VELTOR\\veltor.exe"));
-    ScopedKernelHandle held(CreateFileW(Expand(L"{pf}\\VELTOR\\veltor.exe").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                        nullptr, OPEN_EXISTING, 0, nullptr));
+    ScopedKernelHandle held = HoldOpen(Expand(L"{pf}\\VELTOR\\veltor.exe"));
     CleanerWindow window;
     ASSERT_TRUE(window.Start());
     EXPECT_TRUE(window.IsChecked(IDC_REMOVE_FILES_RADIO));
@@ -158,8 +157,7 @@ TEST_F(RemoveCommand, InstallationBaseInUse)
 {
     CreateKey(L"SOFTWARE\\Tessamir\\Installation");
     CreateFileWithText(Expand(L"{appdata}\\Tesamir\\VELTOR\\InstallShell\\setup.log"));
-    ScopedKernelHandle held(CreateFileW(Expand(L"{appdata}\\Tesamir\\VELTOR\\InstallShell\\setup.log").c_str(),
-                                        GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ScopedKernelHandle held = HoldOpen(Expand(L"{appdata}\\Tesamir\\VELTOR\\InstallShell\\setup.log"));
     CleanerWindow window;
     ASSERT_TRUE(window.Start());
     Confirm(window, IDOK);
