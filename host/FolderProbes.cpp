@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <userenv.h>
 
+#include "host/NtFiles.h"
 #include "host/RegistryText.h"
 #include "host/ScopedHandles.h"
 
@@ -11,6 +12,12 @@ namespace
 {
 
 const wchar_t kCurrentVersionKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+const wchar_t kProfileListKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+// The folders of a profile that its user keeps data in.
+const wchar_t* const kProfileDataFolders[] = {
+    L"Desktop", L"Documents", L"Downloads", L"Pictures", L"Music", L"Videos",
+    L"AppData", L"AppData\\Local", L"AppData\\Roaming",
+};
 
 CString ShellFolder(int csidl)
 {
@@ -40,6 +47,41 @@ void AddCurrentVersionFolders(CStringArray& folders)
     }
 }
 
+// Every profile that Windows knows, wherever it lies, with its users' data folders.
+void AddRegisteredProfiles(CStringArray& folders)
+{
+    ScopedRegKey list;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileListKey, 0, KEY_READ | KEY_WOW64_64KEY, list.Receive()) != ERROR_SUCCESS)
+        return;
+    for (DWORD index = 0;; ++index)
+    {
+        wchar_t sid[256];
+        DWORD sidLength = 256;
+        const LONG status = RegEnumKeyExW(list.Get(), index, sid, &sidLength, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_NO_MORE_ITEMS)
+            break;
+        if (status != ERROR_SUCCESS)
+            continue;
+        ScopedRegKey profile;
+        if (RegOpenKeyExW(list.Get(), sid, 0, KEY_READ | KEY_WOW64_64KEY, profile.Receive()) != ERROR_SUCCESS)
+            continue;
+        BYTE data[MAX_PATH * sizeof(wchar_t)];
+        DWORD size = sizeof data;
+        DWORD type = 0;
+        if (RegQueryValueExW(profile.Get(), L"ProfileImagePath", nullptr, &type, data, &size) != ERROR_SUCCESS ||
+            (type != REG_SZ && type != REG_EXPAND_SZ))
+            continue;
+        wchar_t expanded[MAX_PATH];
+        const DWORD expandedLength = ExpandEnvironmentStringsW(TextFromRegistryData(data, size), expanded, MAX_PATH);
+        if (expandedLength == 0 || expandedLength > MAX_PATH || expanded[0] == L'\0')
+            continue;
+        const CString home(expanded);
+        folders.Add(home);
+        for (const wchar_t* dataFolder : kProfileDataFolders)
+            folders.Add(home + L"\\" + dataFolder);
+    }
+}
+
 CString ProfilesFolder()
 {
     wchar_t path[MAX_PATH];
@@ -60,14 +102,31 @@ CString ExpandShortNames(const CString& path)
     return CString(expanded);
 }
 
+// Where a folder really is, as the deletion will see it: read from a handle,
+// or the text with short names expanded when it cannot be opened.
+static CString ResolveFolder(const CString& path)
+{
+    if (path.IsEmpty())
+        return path;
+    ScopedFileHandle folder(CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (folder.IsValid())
+    {
+        const CString final = ReadFinalPath(folder.Get());
+        if (!final.IsEmpty())
+            return final;
+    }
+    return ExpandShortNames(path);
+}
+
 ProtectedFolders ReadProtectedFolders()
 {
     ProtectedFolders folders;
     wchar_t windows[MAX_PATH];
     const UINT length = GetSystemWindowsDirectoryW(windows, MAX_PATH);
     if (length > 0 && length < MAX_PATH)
-        folders.windows = ExpandShortNames(windows);
-    folders.profiles = ExpandShortNames(ProfilesFolder());
+        folders.windows = ResolveFolder(windows);
+    folders.profiles = ResolveFolder(ProfilesFolder());
 
     CStringArray keep;
     static const int csidls[] = {
@@ -77,10 +136,11 @@ ProtectedFolders ReadProtectedFolders()
     for (int csidl : csidls)
         keep.Add(ShellFolder(csidl));
     AddCurrentVersionFolders(keep);
+    AddRegisteredProfiles(keep);
     for (int i = 0; i < keep.GetSize(); ++i)
     {
         if (!keep[i].IsEmpty())
-            folders.keep.Add(ExpandShortNames(keep[i]));
+            folders.keep.Add(ResolveFolder(keep[i]));
     }
     return folders;
 }

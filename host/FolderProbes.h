@@ -5,7 +5,8 @@
 #include "scan/PathRules.h"
 
 // The host's Windows, program-files, common-files, application-data and profiles
-// folders, each with its short names expanded.
+// folders, every profile registered in ProfileList with its users' data folders,
+// each where it really is (links, drive aliases and short names resolved).
 ProtectedFolders ReadProtectedFolders();
 
 // path with 8.3 short names expanded as far as it exists; path itself otherwise.

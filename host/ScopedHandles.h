@@ -101,3 +101,13 @@ using ScopedKernelHandle = ScopedHandle<KernelHandleTraits>;
 using ScopedFindHandle = ScopedHandle<FindHandleTraits>;
 using ScopedSid = ScopedHandle<SidTraits>;
 using ScopedItemList = ScopedHandle<ItemListTraits>;
+
+// File and folder handles: CreateFileW reports failure as INVALID_HANDLE_VALUE.
+struct FileHandleTraits
+{
+    using Type = HANDLE;
+    static Type Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(Type handle) { CloseHandle(handle); }
+};
+
+using ScopedFileHandle = ScopedHandle<FileHandleTraits>;

@@ -1,4 +1,6 @@
 // Tree deletion on real files in the bench's prefix.
+#include <cwchar>
+
 #include <gtest/gtest.h>
 
 #include "dialog/VELTORCleanerDlg.h"
@@ -88,40 +90,68 @@ TEST_F(DirectoryTree, FileInUseStopsTheDeletion)
     held.Release();
 }
 
-// A link inside the tree is removed or left, never followed: what it points at
-// stays. (Links to files cannot be made faithfully here: Wine lists a Unix link
-// to a file as a plain file and deletes its target.)
+// Links already in the tree, to a folder and to a file, at the top and deep
+// down: what they point at stays. Windows removes a link itself; Wine follows
+// every link, so there the link stays and the deletion reports failure.
 TEST_F(DirectoryTree, LinksAreNeverFollowed)
 {
     const std::wstring outside = kRoot + L"\\Outside";
     CreateFileWithText(outside + L"\\keep.txt");
-    CreateFileWithText(kTree + L"\\own.txt");
-    MakeSymbolicLink(kTree + L"\\LinkToOutside", outside);
+    CreateFileWithText(outside + L"\\Sub\\deep.txt");
+    struct { const char* what; const wchar_t* link; const wchar_t* target; } const rows[] = {
+        { "folder link at the top", L"\\LinkToOutside", L"" },
+        { "folder link deep down", L"\\One\\Two\\LinkToOutside", L"" },
+        { "file link at the top", L"\\keep.txt", L"\\keep.txt" },
+        { "file link deep down", L"\\One\\Two\\deep.txt", L"\\Sub\\deep.txt" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        RemoveTree(kTree);
+        CreateFileWithText(kTree + L"\\own.txt");
+        CreateFileWithText(kTree + L"\\One\\Two\\own.txt");
+        MakeSymbolicLink(kTree + row.link, outside + row.target);
 
-    const bool deleted = Delete(kTree);
-    EXPECT_TRUE(PathExists(outside + L"\\keep.txt"));
-    EXPECT_EQ(deleted, !PathExists(kTree));
+        const bool deleted = Delete(kTree);
+        EXPECT_TRUE(PathExists(outside + L"\\keep.txt"));
+        EXPECT_TRUE(PathExists(outside + L"\\Sub\\deep.txt"));
+        EXPECT_EQ(deleted, !PathExists(kTree)) << "the result tells whether the tree is gone";
+    }
 
     // The given folder itself a link: only the link may go.
     const std::wstring link = kRoot + L"\\LinkedTree";
     MakeSymbolicLink(link, outside);
     Delete(link);
     EXPECT_TRUE(PathExists(outside + L"\\keep.txt"));
-    EXPECT_TRUE(PathExists(outside));
+    EXPECT_TRUE(PathExists(outside + L"\\Sub\\deep.txt"));
 }
 
-// Paths longer than MAX_PATH fail cleanly where they would not fit.
-TEST_F(DirectoryTree, PathsBeyondMaxPathFailCleanly)
+// Nothing is reached by a full path, so no path limit applies.
+TEST_F(DirectoryTree, TreeDeeperThanMaxPathIsDeletedWhole)
 {
     const std::wstring longName(120, L'n');
-    const std::wstring deep = L"\\\\?\\" + kTree + L"\\" + longName + L"\\" + longName;  // about 270 characters
-    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + kTree + L"\\" + longName).c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+    std::wstring deep = L"\\\\?\\" + kTree;
+    for (int level = 0; level < 4; ++level)  // about 500 characters
+    {
+        deep += L"\\" + longName;
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr)) << GetLastError();
+    }
+    CreateFileWithText(deep + L"\\file.txt");
+    ASSERT_TRUE(PathExists(deep + L"\\file.txt"));
 
-    EXPECT_FALSE(Delete(kTree));
-    EXPECT_TRUE(PathExists(kTree));
-    EXPECT_FALSE(Delete(kTree + L"\\" + longName + L"\\" + longName));  // the given path itself too long
-
-    ASSERT_TRUE(RemoveDirectoryW(deep.c_str())) << GetLastError();
     EXPECT_TRUE(Delete(kTree));
+    EXPECT_FALSE(PathExists(kTree));
+    EXPECT_TRUE(PathExists(kRoot));
+}
+
+// Names that Windows would read as another folder are not followed there.
+TEST_F(DirectoryTree, NamesWindowsRewritesAreRefused)
+{
+    CreateFileWithText(kTree + L"\\keep.txt");
+    for (const wchar_t* alias : { L"\\Tree.", L"\\Tree ", L"\\Tree. . " })
+    {
+        SCOPED_TRACE(std::string(alias, alias + wcslen(alias)));
+        EXPECT_FALSE(Delete(kRoot + alias));
+        EXPECT_TRUE(PathExists(kTree + L"\\keep.txt"));
+    }
 }

@@ -1,30 +1,44 @@
 // Removing what the scan found, in three groups, each with one outcome flag.
 #include <windows.h>
-#include <shlwapi.h>
 
 #include "dialog/VELTORCleanerDlg.h"
 #include "host/HostProbes.h"
 #include "host/ScopedHandles.h"
+#include "removal/DirectoryTree.h"
+#include "removal/RegistryTree.h"
 #include "removal/VendorFolder.h"
 #include "scan/FolderGuard.h"
 
 namespace
 {
 
-// Each key is deleted through its own handle to SOFTWARE in the native view.
+// Each key is deleted through its own handle to SOFTWARE in the native view,
+// never through a registry link. A key that is gone already counts as removed.
 bool DeleteSoftwareSubkey(const wchar_t* subkey)
 {
     ScopedRegKey software;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, software.Receive()) != ERROR_SUCCESS)
         return false;
-    return SHDeleteKeyW(software.Get(), subkey) == ERROR_SUCCESS;
+    const LONG status = DeleteKeyTreeWithoutLinks(software.Get(), subkey);
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
-// Every folder is checked again right before it is deleted: a folder that is
-// protected or reached through a link is left alone and its group fails.
+// Every folder is checked again right before it is deleted, on the handle it
+// is then deleted through: a folder that is protected or reached through a
+// link is left alone and its group fails; one that is gone counts as removed.
 bool DeleteFolderIfAllowed(const CString& folder)
 {
-    return IsDeletableFolder(folder) && CVELTORCleanerDlg::DeleteDirectoryTree(folder);
+    PinnedFolder pinned;
+    switch (PinDeletableFolder(folder, pinned))
+    {
+    case PinResult::Missing:
+        return true;
+    case PinResult::Refused:
+        return false;
+    case PinResult::Pinned:
+        break;
+    }
+    return DeletePinnedTree(pinned);
 }
 
 bool DeleteVendorFolderOf(const CString& installBase)

@@ -3,14 +3,23 @@
 #include "host/FolderProbes.h"
 #include "scan/PathRules.h"
 
-bool IsDeletableFolder(const CString& path)
+PinResult PinDeletableFolder(const CString& path, PinnedFolder& folder)
 {
     if (!IsAbsoluteLocalPath(path))
-        return false;
-    const CString expanded = ExpandShortNames(path);
-    if (!IsAbsoluteLocalPath(expanded))
-        return false;
-    if (IsProtectedFolder(expanded, ReadProtectedFolders()))
-        return false;
-    return !PassesThroughLink(expanded);
+        return PinResult::Refused;
+    const PinResult pinned = PinFolder(path, folder);
+    if (pinned != PinResult::Pinned)
+        return pinned;
+    // The folder's own place, not the text: short names, links above it and
+    // drive aliases are resolved there.
+    if (!IsAbsoluteLocalPath(folder.finalPath) || IsProtectedFolder(folder.finalPath, ReadProtectedFolders()) ||
+        PassesThroughLink(path))
+        return PinResult::Refused;
+    return PinResult::Pinned;
+}
+
+bool IsDeletableFolder(const CString& path)
+{
+    PinnedFolder folder;
+    return PinDeletableFolder(path, folder) == PinResult::Pinned;
 }

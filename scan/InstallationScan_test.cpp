@@ -62,7 +62,7 @@ std::vector<HostState> States()
           { true, true, false, true, true, L"", L"", L"C:\\VELTOR Test\\Old", L"", L"" } },
         { "product key without Installation, legacy Installation alone in the 32-bit view",
           [] { CreateKey(kProduct); SetStringValue(kLegacyInstallation, L"VELTORLocation", L"C:\\VELTOR Test", true); CreateFolders(L"C:\\VELTOR Test"); },
-          { true, false, false, false, true, L"", L"", L"", L"", L"" } },
+          { true, false, false, false, true, L"", L"", L"", L"", L"" }, true },  // on an x86 host there is one view only
         { "keys only in the 32-bit view are not found",
           [] { CreateKey(kProduct, true); CreateKey(kLegacy, true); },
           kNothing, true },

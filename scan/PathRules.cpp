@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 namespace
 {
 
@@ -21,6 +23,13 @@ bool EqualIgnoringCase(const wchar_t* a, int aLength, const wchar_t* b, int bLen
 bool IsDriveLetter(wchar_t ch)
 {
     return (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z');
+}
+
+// Characters that Windows does not allow in names or reads as something else:
+// a stream (":"), wildcards, redirections, "/" as a separator, control characters.
+bool IsRefusedInName(wchar_t ch)
+{
+    return ch < 0x20 || wcschr(L"<>:\"/|?*", ch) != nullptr;
 }
 
 // Whether path is folder itself or one of its ancestors.
@@ -54,14 +63,17 @@ bool IsAbsoluteLocalPath(const CString& path)
     int componentStart = 3;
     for (int i = 3; i <= length; ++i)
     {
-        if (i < length && path[i] == L'/')
+        if (i < length && IsRefusedInName(path[i]))
             return false;
         if (i < length && path[i] != L'\\')
             continue;
-        const CString component(path.GetString() + componentStart, i - componentStart);
-        if (component.IsEmpty())
+        const int componentLength = i - componentStart;
+        if (componentLength == 0)
             return i == length && i > 4;  // one trailing backslash is allowed
-        if (component == L"." || component == L"..")
+        // Win32 drops a trailing dot or space: "C:\\Windows." names the Windows folder.
+        // This also refuses "." and "..".
+        const wchar_t last = path[i - 1];
+        if (last == L'.' || last == L' ')
             return false;
         componentStart = i + 1;
     }

@@ -12,8 +12,10 @@ bool IsSamePath(const CString& a, const CString& b);
 bool IsInsideFolder(const CString& path, const CString& folder);
 
 // An absolute local path below a drive root: a drive letter, a colon, a
-// backslash and one or more folder names; no "." or ".." component, no empty
-// component, no forward slash, no "\\?\", "\\.\" or UNC prefix.
+// backslash and one or more folder names; no "\\?\", "\\.\" or UNC prefix, no
+// empty component, and nothing Windows would rewrite or read differently: no
+// name ending in a dot or a space ("." and ".." among them), no further colon,
+// no character that names may not hold, no control character.
 bool IsAbsoluteLocalPath(const CString& path);
 
 // Folders that the program must never delete, nor delete anything that holds them.
@@ -21,7 +23,8 @@ struct ProtectedFolders
 {
     CString windows;                 // the Windows folder, and everything inside it
     CString profiles;                // the folder of the users' profiles; a whole profile is protected too
-    CStringArray keep;               // folders that neither they nor their ancestors may be deleted
+    CStringArray keep;               // folders that neither they nor their ancestors may be deleted:
+                                     // system folders, every registered profile and its users' data folders
 };
 
 // Whether deleting path would delete a protected folder or the Windows folder's content.

@@ -43,6 +43,23 @@ TEST(PathRules, AbsoluteLocalPathShapes)
         { L"\\\\.\\C:\\VELTOR", false },
         { L"1:\\VELTOR", false },
         { L"", false },
+        // Texts that Windows rewrites or reads as something else.
+        { L"C:\\windows.", false },                  // a trailing dot is dropped: the Windows folder
+        { L"C:\\windows.\\VELTOR", false },          // a dot ending a middle component
+        { L"C:\\Program Files (x86) ", false },      // a trailing space is dropped too
+        { L"C:\\users \\Public", false },
+        { L"C:\\PROGRA~1.\\VELTOR", false },         // a short name with a dot
+        { L"C:\\VELTOR Test\\Tree:stream", false },  // an alternate data stream
+        { L"C:\\VELTOR Test\\a*", false },           // reserved characters
+        { L"C:\\VELTOR Test\\a?", false },
+        { L"C:\\VELTOR Test\\a<b", false },
+        { L"C:\\VELTOR Test\\a>b", false },
+        { L"C:\\VELTOR Test\\a|b", false },
+        { L"C:\\VELTOR Test\\a\"b", false },
+        { L"C:\\VELTOR Test\\a\tb", false },         // control characters
+        { L"C:\\VELTOR Test\\a\x01", false },
+        { L"C:\\VELTOR 4.8\\.config", true },         // dots elsewhere are ordinary
+        { L"C:\\VELTOR Test\\ lead", true },          // so is a leading space
     };
     for (const auto& row : rows)
     {

@@ -143,9 +143,6 @@ bool PathExists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-namespace
-{
-
 std::string UnixPath(const std::wstring& path)
 {
     typedef char*(CDECL * ToUnixFn)(const wchar_t*);
@@ -160,6 +157,9 @@ std::string UnixPath(const std::wstring& path)
     HeapFree(GetProcessHeap(), 0, name);
     return result;
 }
+
+namespace
+{
 
 // Runs a shell command of the machine itself (reached only as \\?\unix) and waits
 // for the mark it leaves when done.
@@ -184,13 +184,12 @@ bool RunShell(const std::string& script)
     return DeleteFileW(done.c_str()) != FALSE;
 }
 
-bool IsReparsePoint(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
 } // namespace
+
+bool StartShellInBackground(const std::string& script)
+{
+    return RunShell("(" + script + ") >/dev/null 2>&1 </dev/null & true");
+}
 
 void MakeSymbolicLink(const std::wstring& link, const std::wstring& target)
 {
@@ -199,7 +198,8 @@ void MakeSymbolicLink(const std::wstring& link, const std::wstring& target)
     ASSERT_FALSE(unixLink.empty() || unixTarget.empty()) << "wine_get_unix_file_name";
     const std::string script = "ln -s '" + unixTarget + "' '" + unixLink + "'";
     ASSERT_TRUE(RunShell(script)) << script;
-    ASSERT_TRUE(IsReparsePoint(link)) << "no link made by: " << script;
+    // Wine shows a link to a folder as a reparse point and one to a file as the file.
+    ASSERT_EQ("link\n", ShellOutput("test -L '" + unixLink + "' && echo link")) << "no link made by: " << script;
 }
 
 ScopedKernelHandle HoldOpen(const std::wstring& path)

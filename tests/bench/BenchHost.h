@@ -45,6 +45,10 @@ void MakeSymbolicLink(const std::wstring& link, const std::wstring& target);
 
 // What a command of the machine's own shell prints (run outside Windows).
 std::string ShellOutput(const std::string& command);
+// Starts a command of the machine's own shell and returns without waiting for it.
+bool StartShellInBackground(const std::string& script);
+// The machine's own name for a path of the prefix.
+std::string UnixPath(const std::wstring& path);
 
 // Everything that a VELTOR installation or the bench's samples may leave,
 // in both registry views: cleared before and after every host test.
