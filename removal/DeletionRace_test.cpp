@@ -36,19 +36,19 @@ void WriteText(const std::wstring& path, const std::string& text)
     CloseHandle(file);
 }
 
-// The attacker: whenever a folder of the tree has lost a file (the deletion is
-// inside it), it renames the folder away and puts a link to the outside folder,
-// which holds files of the same names, in its place. Native rename(2) ignores
-// the share modes that hold the folder on Windows' side.
+// The attacker: it swaps every folder of the tree for a link to the outside
+// folder, which holds files of the same names, and back again, over and over,
+// so that any deletion that goes by path lands outside sooner or later. Native
+// rename(2) ignores the share modes that hold a folder on Windows' side. The
+// loop uses only the shell's own tests besides mv and ln, to be fast.
 std::string AttackerScript(const std::string& tree, const std::string& outside, const std::string& stop)
 {
     return "cd '" + tree + "' || exit 1\n"
            "while [ ! -e '" + stop + "' ]; do\n"
            "  for d in Sub*; do\n"
-           "    [ -L \"$d\" ] && continue\n"
-           "    [ -d \"$d\" ] || continue\n"
-           "    n=$(ls -f \"$d\" 2>/dev/null | wc -l)\n"
-           "    if [ \"$n\" -lt " + std::to_string(kFilesPerFolder + 2) + " ]; then\n"
+           "    if [ -L \"$d\" ]; then\n"
+           "      rm -f \"$d\" && mv \".gone-$d\" \"$d\" 2>/dev/null\n"
+           "    elif [ -d \"$d\" ]; then\n"
            "      mv \"$d\" \".gone-$d\" 2>/dev/null && ln -s '" + outside + "' \"$d\"\n"
            "    fi\n"
            "  done\n"
@@ -90,13 +90,13 @@ TEST_F(DeletionRace, FolderSwappedForALinkMidDeletion)
             Sleep(10);
         ASSERT_FALSE(PathExists(stop)) << "the attacker did not stop";
 
-        const std::string links = ShellOutput("find '" + UnixPath(kTree) + "' -type l 2>/dev/null | wc -l");
-        if (!links.empty() && links[0] != '0')
+        const std::string moved = ShellOutput("ls -a '" + UnixPath(kTree) + "' 2>/dev/null | grep -c gone");
+        if (!moved.empty() && moved[0] != '0')
             ++swapped;
         for (int i = 0; i < kFilesPerFolder; ++i)
             ASSERT_TRUE(PathExists(kOutside + FileName(i))) << "a sentinel was deleted through a swapped link";
         EXPECT_EQ(deleted, !PathExists(kTree)) << "the result tells whether the tree is gone";
     }
-    std::printf("the attacker planted a link in %d of %d runs\n", swapped, kRuns);
+    std::printf("the attacker had a folder swapped at the end of %d of %d runs\n", swapped, kRuns);
     EXPECT_GT(swapped, 0) << "the attack never landed: the test shows nothing";
 }

@@ -104,7 +104,7 @@ private:
     int m_depth = 0;
     int m_capacity = 0;
     BYTE* m_scratch = nullptr;
-    PathText m_path;       // volume path of the deepest level, then "\\" and an entry's name
+    PathText m_path;       // volume path of the deepest level, then "\" and an entry's name
     PathText m_final;      // an opened entry's volume path
     HANDLE m_topParent = INVALID_HANDLE_VALUE;  // where the top folder's deletion is checked
     const wchar_t* m_topName = nullptr;

@@ -26,6 +26,8 @@ void Scan(CVELTORCleanerDlg& dlg)
     dlg.DetectInstallation();
 }
 
+const wchar_t kBobProfile[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1001";
+
 class RemovalEngine : public testing::Test
 {
 protected:
@@ -35,20 +37,119 @@ protected:
 
 } // namespace
 
-TEST_F(RemovalEngine, KeyGroupFailsWhenOneKeyVanishedAfterTheScan)
+// What someone else removed between the scan and the removal is gone, as the
+// user asked: each group reports it removed.
+TEST_F(RemovalEngine, TargetsThatVanishedAfterTheScanCountAsRemoved)
 {
     CreateKey(L"SOFTWARE\\VELTOR\\Installation");
     CreateKey(L"SOFTWARE\\Tessamir");
+    CreateFileWithText(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\setup.log"));
+    CreateFileWithText(Expand(L"{pf}\\VELTOR\\veltor.exe"));
     CVELTORCleanerDlg dlg;
     Scan(dlg);
-    ASSERT_TRUE(dlg.m_bProductKeyFound && dlg.m_bLegacyKeyFound);
+    ASSERT_TRUE(dlg.m_bProductKeyFound && dlg.m_bLegacyKeyFound && dlg.m_bInstallBaseFound && dlg.m_bFilesFound);
     DeleteKeyTree(L"SOFTWARE\\Tessamir");
+    RemoveTree(Expand(L"{appdata}\\Dravenhal"));
+    RemoveTree(Expand(L"{pf}\\VELTOR"));
 
     const Outcome o = Remove(dlg, true);
-    EXPECT_FALSE(o.keys);
+    EXPECT_TRUE(o.keys);
+    EXPECT_TRUE(o.base);
+    EXPECT_TRUE(o.files);
     EXPECT_FALSE(KeyExists(L"SOFTWARE\\VELTOR"));
 }
 
+// The product key cannot be deleted (a subkey refuses deletion to everyone):
+// the legacy key still goes, and the group reports failure.
+TEST_F(RemovalEngine, LegacyKeyStillRemovedWhenTheProductKeyFails)
+{
+    CreateKey(L"SOFTWARE\\VELTOR\\Locked");
+    CreateKey(L"SOFTWARE\\Tessamir\\Installation");
+    SetKeyDeletionDenied(L"SOFTWARE\\VELTOR\\Locked", true);
+    CVELTORCleanerDlg dlg;
+    Scan(dlg);
+    ASSERT_TRUE(dlg.m_bProductKeyFound && dlg.m_bLegacyKeyFound);
+
+    const Outcome o = Remove(dlg, true);
+    EXPECT_FALSE(o.keys);
+    EXPECT_TRUE(KeyExists(L"SOFTWARE\\VELTOR\\Locked"));
+    EXPECT_FALSE(KeyExists(L"SOFTWARE\\Tessamir"));
+    SetKeyDeletionDenied(L"SOFTWARE\\VELTOR\\Locked", false);
+}
+
+// Registry links, the product key itself or one inside it: the link goes, as a
+// link, and the key it points at keeps everything.
+TEST_F(RemovalEngine, RegistryLinksAreDeletedAsLinks)
+{
+    struct { const char* what; const wchar_t* link; } const rows[] = {
+        { "the product key is a link", L"SOFTWARE\\VELTOR" },
+        { "a link inside the product key", L"SOFTWARE\\VELTOR\\Linked" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ClearVeltorTraces();
+        CreateKey(L"SOFTWARE\\VELTOR Target\\Sub\\Deeper");
+        SetStringValue(L"SOFTWARE\\VELTOR Target\\Sub", L"keep", L"x");
+        CreateRegistryLink(row.link, L"SOFTWARE\\VELTOR Target");
+        ASSERT_TRUE(KeyExists(std::wstring(row.link) + L"\\Sub\\Deeper")) << "the link does not lead to the target";
+        CVELTORCleanerDlg dlg;
+        Scan(dlg);
+        ASSERT_TRUE(dlg.m_bProductKeyFound);
+
+        const Outcome o = Remove(dlg, true);
+        EXPECT_TRUE(o.keys);
+        EXPECT_FALSE(KeyExists(L"SOFTWARE\\VELTOR"));
+        EXPECT_TRUE(KeyExists(L"SOFTWARE\\VELTOR Target\\Sub\\Deeper"));
+        DeleteKeyTree(L"SOFTWARE\\VELTOR Target");
+    }
+}
+
+// Folders that the findings name but that the rule refuses once they are
+// opened: each is left whole and its group fails.
+TEST_F(RemovalEngine, FoldersRefusedAfterOpeningAreLeftWhole)
+{
+    CreateFileWithText(L"C:\\windows\\VELTOR Guard\\keep.txt");
+    CreateFileWithText(L"C:\\OtherProfiles\\bob\\NTUSER.DAT");
+    SetStringValue(kBobProfile, L"ProfileImagePath", L"C:\\OtherProfiles\\bob");
+    CreateFolders(L"C:\\VELTOR Test");
+    MakeSymbolicLink(L"C:\\VELTOR Test\\Link", L"C:\\windows");
+    MakeDriveAlias(L'k', L"C:\\windows");
+    CreateFileWithText(Expand(L"{pf}\\VELTOR Witness\\keep.txt"));
+    wchar_t shortName[MAX_PATH] = L"";
+    GetShortPathNameW(Expand(L"{pf}").c_str(), shortName, MAX_PATH);
+    ASSERT_STRNE(Expand(L"{pf}").c_str(), shortName) << "no short name to test with";
+    struct { const char* what; std::wstring folder; const wchar_t* witness; } const rows[] = {
+        { "a short name of the program-files folder", shortName, L"{pf}\\VELTOR Witness\\keep.txt" },
+        { "a link among the ancestors", L"C:\\VELTOR Test\\Link\\VELTOR Guard", L"C:\\windows\\VELTOR Guard\\keep.txt" },
+        { "a drive alias onto the Windows folder", L"K:\\VELTOR Guard", L"C:\\windows\\VELTOR Guard\\keep.txt" },
+        { "a profile registered outside the profiles folder", L"C:\\OtherProfiles\\bob", L"C:\\OtherProfiles\\bob\\NTUSER.DAT" },
+        { "the ancestor of such a profile", L"C:\\OtherProfiles", L"C:\\OtherProfiles\\bob\\NTUSER.DAT" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(PathExists(row.folder)) << "the fixture does not reach the folder";
+        CVELTORCleanerDlg dlg;
+        dlg.m_bFilesFound = true;
+        dlg.m_strRegisteredLocation = row.folder.c_str();
+        EXPECT_FALSE(Remove(dlg, true).files);
+        EXPECT_TRUE(PathExists(Expand(row.witness)));
+    }
+    // A location inside such a profile is a per-user installation, and allowed.
+    CreateFileWithText(L"C:\\OtherProfiles\\bob\\VELTOR\\veltor.exe");
+    CVELTORCleanerDlg dlg;
+    dlg.m_bFilesFound = true;
+    dlg.m_strRegisteredLocation = L"C:\\OtherProfiles\\bob\\VELTOR";
+    EXPECT_TRUE(Remove(dlg, true).files);
+    EXPECT_FALSE(PathExists(L"C:\\OtherProfiles\\bob\\VELTOR"));
+
+    RemoveDriveAlias(L'k');
+    DeleteKeyTree(kBobProfile);
+    RemoveTree(L"C:\\OtherProfiles");
+    RemoveTree(L"C:\\windows\\VELTOR Guard");
+    RemoveTree(Expand(L"{pf}\\VELTOR Witness"));
+}
 TEST_F(RemovalEngine, LegacyKeyAloneIsRemovedAndTheProductKeyUntouched)
 {
     CreateKey(L"SOFTWARE\\Tessamir\\Installation");

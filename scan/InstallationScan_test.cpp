@@ -81,9 +81,9 @@ std::vector<HostState> States()
         { "a location of 128 characters is ignored",
           [] { CreateFolders(k128); Location(kProductInstallation, k128); },
           { true, false, false, false, true, L"", L"", L"", L"", L"" } },
-        { "a location naming a file",
+        { "a location naming a file is no folder to remove",
           [] { CreateFileWithText(L"C:\\VELTOR Test\\veltor.exe"); Location(kProductInstallation, L"C:\\VELTOR Test\\veltor.exe"); },
-          { true, false, false, true, true, L"", L"", L"C:\\VELTOR Test\\veltor.exe", L"", L"" } },
+          { true, false, false, false, true, L"", L"", L"", L"", L"" } },
         { "a location that does not exist",
           [] { Location(kProductInstallation, L"C:\\VELTOR Test\\Gone"); },
           { true, false, false, false, true, L"", L"", L"", L"", L"" } },
@@ -109,7 +109,8 @@ std::vector<HostState> States()
 const wchar_t* const kRefusedLocations[] = {
     L"C:\\", L"C:", L"C:\\windows", L"C:\\windows\\system32", L"{pf}", L"{pf}\\", L"{pf}\\Common Files",
     L"{appdata}", L"C:\\users", L"C:\\users\\Public", L"..\\VELTOR Test", L"C:\\VELTOR Test\\..\\VELTOR Test",
-    L"\\\\localhost\\C$\\VELTOR Test", L"\\\\?\\C:\\VELTOR Test", L"C:/VELTOR Test", L"\\VELTOR Test", L"C:VELTOR Test",
+    L"\\\\?\\C:\\VELTOR Test", L"C:/VELTOR Test", L"\\VELTOR Test", L"C:VELTOR Test",
+    L"C:\\windows.", L"C:\\VELTOR Test.", L"C:\\VELTOR Test ",
 };
 
 void ExpectFindings(const Findings& expected, const CVELTORCleanerDlg& dlg)
@@ -159,12 +160,15 @@ TEST_F(InstallationScan, HostStatesToFindings)
 TEST_F(InstallationScan, RefusesLocationsThatAreNotThePrograms)
 {
     CreateFolders(L"C:\\VELTOR Test");
+    CreateFolders(L"C:\\bench\\VELTOR Test");  // what "C:VELTOR Test" names from the bench's folder
     CreateFolders(Expand(L"{pf}\\Common Files"));
     CreateFolders(L"C:\\users\\Public");
     for (const wchar_t* location : kRefusedLocations)
     {
         const std::wstring path = Expand(location);
         SCOPED_TRACE(std::string(path.begin(), path.end()));
+        // Refused by the rule, not for want of a folder: each names one that exists.
+        ASSERT_TRUE(PathExists(path)) << "the row's folder does not exist";
         Location(kProductInstallation, path);
         CVELTORCleanerDlg dlg;
         Scan(dlg);

@@ -111,6 +111,58 @@ void DeleteKeyTree(const std::wstring& key, bool view32)
     RegDeleteKeyExW(parent.Get(), key.substr(split + 1).c_str(), View(view32), 0);
 }
 
+void CreateRegistryLink(const std::wstring& key, const std::wstring& target)
+{
+    ScopedRegKey link;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr,
+                                             REG_OPTION_VOLATILE | REG_OPTION_CREATE_LINK,
+                                             KEY_ALL_ACCESS | KEY_CREATE_LINK | KEY_WOW64_64KEY, nullptr, link.Receive(), nullptr))
+        << "RegCreateKeyExW(link " << std::string(key.begin(), key.end()) << ")";
+    const std::wstring name = L"\\Registry\\Machine\\" + target;
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(link.Get(), L"SymbolicLinkValue", 0, REG_LINK,
+                                            reinterpret_cast<const BYTE*>(name.c_str()),
+                                            static_cast<DWORD>(name.size() * sizeof(wchar_t))));
+}
+
+void DeleteRegistryLink(const std::wstring& key)
+{
+    ScopedRegKey link;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), REG_OPTION_OPEN_LINK, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                      link.Receive()) != ERROR_SUCCESS)
+        return;
+    typedef LONG(NTAPI * NtDeleteKeyFn)(HANDLE);
+    auto deleteKey = reinterpret_cast<NtDeleteKeyFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
+    if (deleteKey)
+        deleteKey(link.Get());
+}
+
+void SetKeyDeletionDenied(const std::wstring& key, bool deny)
+{
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    ScopedSid everyone;
+    ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, everyone.Receive()));
+    alignas(8) BYTE aclBuffer[256];
+    ACL* acl = reinterpret_cast<ACL*>(aclBuffer);
+    ASSERT_TRUE(InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION));
+    if (deny)
+        ASSERT_TRUE(AddAccessDeniedAce(acl, ACL_REVISION, DELETE, everyone.Get()));
+    ASSERT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, KEY_ALL_ACCESS, everyone.Get()));
+    SECURITY_DESCRIPTOR descriptor;
+    ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE));
+    ScopedRegKey handle;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, WRITE_DAC | KEY_WOW64_64KEY, handle.Receive()));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeySecurity(handle.Get(), DACL_SECURITY_INFORMATION, &descriptor));
+    if (deny)
+    {
+        ScopedRegKey probe;
+        ASSERT_NE(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                                               probe.Receive()))
+            << "the platform does not enforce the key's access list";
+    }
+}
+
 bool KeyExists(const std::wstring& key)
 {
     ScopedRegKey handle;
@@ -186,6 +238,28 @@ bool RunShell(const std::string& script)
 
 } // namespace
 
+// Wine keeps drive letters as links in the prefix's dosdevices folder, beside drive_c.
+std::string DriveLink(wchar_t letter)
+{
+    const std::string driveC = UnixPath(L"C:\\");
+    return driveC.empty() ? std::string() : driveC + "/../dosdevices/" + static_cast<char>(letter) + ":";
+}
+
+void MakeDriveAlias(wchar_t letter, const std::wstring& target)
+{
+    const std::string link = DriveLink(letter);
+    const std::string unixTarget = UnixPath(target);
+    ASSERT_FALSE(link.empty() || unixTarget.empty());
+    ASSERT_TRUE(RunShell("rm -f '" + link + "'; ln -s '" + unixTarget + "' '" + link + "'"));
+}
+
+void RemoveDriveAlias(wchar_t letter)
+{
+    const std::string link = DriveLink(letter);
+    if (!link.empty())
+        RunShell("rm -f '" + link + "'");
+}
+
 bool StartShellInBackground(const std::string& script)
 {
     return RunShell("(" + script + ") >/dev/null 2>&1 </dev/null & true");
@@ -242,6 +316,9 @@ void RemoveTree(const std::wstring& path)
 
 void ClearVeltorTraces()
 {
+    // Links first, as links: a tree deletion would go through them.
+    for (const wchar_t* link : { L"SOFTWARE\\VELTOR\\Linked", L"SOFTWARE\\VELTOR", L"SOFTWARE\\Tessamir" })
+        DeleteRegistryLink(link);
     for (bool view32 : { false, true })
     {
         DeleteKeyTree(L"SOFTWARE\\VELTOR", view32);

@@ -31,6 +31,14 @@ void SetRawValue(const std::wstring& key, const wchar_t* name, DWORD type, const
 void CreateKey(const std::wstring& key, bool view32 = false);
 void DeleteKeyTree(const std::wstring& key, bool view32 = false);
 bool KeyExists(const std::wstring& key);
+// A registry link at key (native view) to the HKLM key target, and its removal as a link.
+void CreateRegistryLink(const std::wstring& key, const std::wstring& target);
+void DeleteRegistryLink(const std::wstring& key);
+// Denies (or allows again) deleting the key to everyone, administrators included.
+void SetKeyDeletionDenied(const std::wstring& key, bool deny);
+// Drive letter as another name for a folder (subst); Wine keeps it as a link in the prefix.
+void MakeDriveAlias(wchar_t letter, const std::wstring& target);
+void RemoveDriveAlias(wchar_t letter);
 
 // File system.
 void CreateFolders(const std::wstring& path);
