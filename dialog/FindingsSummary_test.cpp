@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ExpectedTexts.h"
+
 namespace
 {
 
@@ -14,22 +16,22 @@ struct Row
 
 // Every combination of the four findings; the OR of them is "anything found".
 const Row kRows[] = {
-    { false, false, false, false, kSummaryNothing,             false, true,  true },
-    { false, false, false, true,  kSummaryFiles,               true,  true,  false },
-    { false, false, true,  false, kSummaryInstallBase,         false, true,  false },
-    { false, false, true,  true,  kSummaryInstallBaseAndFiles, true,  false, false },
-    { false, true,  false, false, kSummaryKeys,                false, true,  false },
-    { false, true,  false, true,  kSummaryKeysAndFiles,        true,  false, false },
-    { false, true,  true,  false, kSummaryKeysAndInstallBase,  false, true,  false },
-    { false, true,  true,  true,  kSummaryVersion47OrEarlier,  true,  false, false },
-    { true,  false, false, false, kSummaryKeys,                false, true,  false },
-    { true,  false, false, true,  kSummaryKeysAndFiles,        true,  false, false },
-    { true,  false, true,  false, kSummaryKeysAndInstallBase,  false, true,  false },
-    { true,  false, true,  true,  kSummaryVersion48OrLater,    true,  false, false },
-    { true,  true,  false, false, kSummaryKeys,                false, true,  false },
-    { true,  true,  false, true,  kSummaryKeysAndFiles,        true,  false, false },
-    { true,  true,  true,  false, kSummaryKeysAndInstallBase,  false, true,  false },
-    { true,  true,  true,  true,  kSummaryVersion48OrLater,    true,  false, false },
+    { false, false, false, false, EXPECTED_SUMMARY_NOTHING,             false, true,  true },
+    { false, false, false, true,  EXPECTED_SUMMARY_FILES,               true,  true,  false },
+    { false, false, true,  false, EXPECTED_SUMMARY_BASE,         false, true,  false },
+    { false, false, true,  true,  EXPECTED_SUMMARY_BASE_AND_FILES, true,  false, false },
+    { false, true,  false, false, EXPECTED_SUMMARY_KEYS,                false, true,  false },
+    { false, true,  false, true,  EXPECTED_SUMMARY_KEYS_AND_FILES,        true,  false, false },
+    { false, true,  true,  false, EXPECTED_SUMMARY_KEYS_AND_BASE,  false, true,  false },
+    { false, true,  true,  true,  EXPECTED_SUMMARY_47_OR_EARLIER,  true,  false, false },
+    { true,  false, false, false, EXPECTED_SUMMARY_KEYS,                false, true,  false },
+    { true,  false, false, true,  EXPECTED_SUMMARY_KEYS_AND_FILES,        true,  false, false },
+    { true,  false, true,  false, EXPECTED_SUMMARY_KEYS_AND_BASE,  false, true,  false },
+    { true,  false, true,  true,  EXPECTED_SUMMARY_48_OR_LATER,    true,  false, false },
+    { true,  true,  false, false, EXPECTED_SUMMARY_KEYS,                false, true,  false },
+    { true,  true,  false, true,  EXPECTED_SUMMARY_KEYS_AND_FILES,        true,  false, false },
+    { true,  true,  true,  false, EXPECTED_SUMMARY_KEYS_AND_BASE,  false, true,  false },
+    { true,  true,  true,  true,  EXPECTED_SUMMARY_48_OR_LATER,    true,  false, false },
 };
 
 } // namespace
@@ -47,10 +49,4 @@ TEST(FindingsSummary, EveryCombinationOfFindings)
         EXPECT_EQ(row.radiosDisabled, d.disableFileChoice);
         EXPECT_EQ(row.removeDisabled, d.disableRemove);
     }
-}
-
-TEST(FindingsSummary, TextsAreTheProgramsOwn)
-{
-    EXPECT_STREQ(L"\r\n\r\nVELTOR registry entries is found on this host!\r\n\r\nPress Remove button to remove them", kSummaryKeys);
-    EXPECT_STREQ(L"\r\n\r\nNo VELTOR is found on this host!\r\n\r\nPress Cancel button to exit", kSummaryNothing);
 }

@@ -62,21 +62,29 @@ LONG OpenRelative(HANDLE parent, const wchar_t* name, int length, ACCESS_MASK ac
     return kStatusSuccess;
 }
 
+// Two small queries that the file system answers from the open file alone;
+// GetFileInformationByHandle would also ask for the name, which costs more.
 bool ReadHandleFacts(HANDLE handle, HandleFacts& facts)
 {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle, &info))
+    typedef NTSTATUS(NTAPI * QueryFn)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
+    static QueryFn query = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll ? reinterpret_cast<QueryFn>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtQueryInformationFile")))
+                     : nullptr;
+    }();
+    if (!query)
         return false;
-    facts.attributes = info.dwFileAttributes;
-    facts.id = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    facts.reparseTag = 0;
-    if (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-    {
-        FILE_ATTRIBUTE_TAG_INFO tag;
-        if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag))
-            return false;
-        facts.reparseTag = tag.ReparseTag;
-    }
+    const auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
+    const auto kFileAttributeTagInformation = static_cast<FILE_INFORMATION_CLASS>(35);
+    IO_STATUS_BLOCK io;
+    LARGE_INTEGER id;
+    FILE_ATTRIBUTE_TAG_INFO tag;
+    if (query(handle, &io, &id, sizeof id, kFileInternalInformation) < 0 ||
+        query(handle, &io, &tag, sizeof tag, kFileAttributeTagInformation) < 0)
+        return false;
+    facts.id = static_cast<ULONGLONG>(id.QuadPart);
+    facts.attributes = tag.FileAttributes;
+    facts.reparseTag = (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? tag.ReparseTag : 0;
     return true;
 }
 

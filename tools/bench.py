@@ -233,12 +233,16 @@ def main():
     parser.add_argument("--repeat-limit", type=float, default=60.0,
                         help="seconds: a deletion slower than this is not repeated in its cell")
     parser.add_argument("--size-of", nargs="*", default=[])
+    parser.add_argument("--measured", default="", help="which build is measured, and why")
     parser.add_argument("--output", required=True)
     args = parser.parse_args()
 
     bench = Bench(args)
     print("tree deletion:", flush=True)
-    report = bench.report_trees(*bench.run_trees())
+    report = []
+    if args.measured:
+        report += ["Measured: " + args.measured + ".", ""]
+    report += bench.report_trees(*bench.run_trees())
     print("start-up:", flush=True)
     report += [""] + bench.run_startup()
     report += [""] + bench.report_sizes()

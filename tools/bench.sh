@@ -8,14 +8,21 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash tools/setup.sh
-# The shipped program is 32-bit; where the kernel cannot run 32-bit code the
-# 64-bit build of the same sources is measured instead.
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+# The shipped program is 32-bit and is measured where it runs natively. Where
+# 32-bit code runs only under CPU emulation (or not at all), timing it would
+# measure the emulator, so the 64-bit build of the same sources is measured.
+. tools/platform.sh
+mode=$(thirty_two_bit_mode)
+if [ "$mode" = native ]; then
     arch=i686; host=wow64; loader=/usr/lib/wine/wine
+    measured="the shipped 32-bit build (build/i686), run natively by Wine on a 64-bit prefix"
 else
     arch=x86_64; host=win64; loader=/usr/lib/wine/wine64
-    echo "note: this machine cannot run 32-bit x86 code; measuring the 64-bit build"
+    why="this machine runs 32-bit x86 code only under qemu-i386 emulation, whose speed is not the program's"
+    [ "$mode" = none ] && why="this machine cannot run 32-bit x86 code at all"
+    measured="the 64-bit build of the same sources (build/x86_64): $why"
 fi
+echo "measuring: $measured"
 for a in i686 $arch; do
     cmake -S . -B "build/$a" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTOR_BENCHMARKS=ON \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$a.cmake" >/dev/null
@@ -54,4 +61,4 @@ echo "binary" > "$c/Program Files (x86)/VELTOR/bin/veltor32.exe"
 mkdir -p build/bench
 python3 tools/bench.py --build "build/$arch" --prefix "$prefix" --loader "$loader" \
     --size-of build/i686/VELTORCleaner.exe "build/$arch/VELTORCleaner.exe" \
-    --output build/bench/results.md "$@"
+    --measured "$measured" --output build/bench/results.md "$@"

@@ -5,21 +5,29 @@
 # your own Wine prefix is never touched.
 #
 # With a display (DISPLAY set) the dialog opens there. Without one, the program
-# runs on a virtual display, a screenshot is written to build/demo/screenshot.png
-# and the program is ended.
+# runs on a virtual display; once its dialog is up and drawn a screenshot is
+# written to build/demo/screenshot.png and the program is ended. If the dialog
+# never appears, it says so and exits non-zero.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash tools/setup.sh
-# The shipped program is 32-bit. Where the kernel cannot run 32-bit code, Wine
-# cannot either, and the 64-bit build of the same sources stands in for it.
-if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    arch=i686; loader=/usr/lib/wine/wine
-else
-    arch=x86_64; loader=/usr/lib/wine/wine64
-    echo "note: this machine cannot run 32-bit x86 code; running the 64-bit build of the program"
-fi
+# The shipped program is 32-bit. Where 32-bit code runs only under qemu-i386
+# emulation it is still the one that runs, slowly; where it cannot run at all,
+# the 64-bit build of the same sources stands in for it.
+. tools/platform.sh
+mode=$(thirty_two_bit_mode)
+patience=60
+case "$mode" in
+    native) arch=i686; loader=/usr/lib/wine/wine ;;
+    emulated)
+        arch=i686; loader=/usr/lib/wine/wine; patience=600
+        echo "starting the 32-bit program under emulation; this takes about a minute" ;;
+    *)
+        arch=x86_64; loader=/usr/lib/wine/wine64
+        echo "note: this machine cannot run 32-bit x86 code; running the 64-bit build of the program instead" ;;
+esac
 cmake -S . -B "build/$arch" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" >/dev/null
 cmake --build "build/$arch" --target VELTORCleaner
@@ -64,11 +72,26 @@ if [ -z "$own_display" ]; then
     "$loader" 'C:\VELTORCleaner.exe'
 else
     "$loader" 'C:\VELTORCleaner.exe' &
-    for _ in $(seq 100); do
-        xwininfo -root -tree 2>/dev/null | grep -q '"VELTOR Cleaner"' && break
-        sleep 0.1
+    program_pid=$!
+    # Wait for the dialog's window, then until it is drawn: a screenshot of
+    # its area in more than one colour.
+    shot="$demo/screenshot.png"
+    rm -f "$shot"
+    window=
+    for _ in $(seq $((patience * 2))); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        window=$(xwininfo -root -tree 2>/dev/null | awk '/"VELTOR Cleaner"/ {print $1; exit}')
+        if [ -n "$window" ] && import -window "$window" "$shot.tmp" 2>/dev/null &&
+           [ "$(convert "$shot.tmp" -format %k info: 2>/dev/null || echo 0)" -gt 1 ]; then
+            import -window root "$shot"
+            break
+        fi
+        sleep 0.5
     done
-    sleep 1
-    import -window root "$demo/screenshot.png"
-    echo "screenshot: $demo/screenshot.png"
+    rm -f "$shot.tmp"
+    if [ ! -s "$shot" ]; then
+        echo "run: the dialog of VELTOR Cleaner did not appear within ${patience} s; no screenshot taken" >&2
+        exit 1
+    fi
+    echo "screenshot: $shot"
 fi

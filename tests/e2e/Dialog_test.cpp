@@ -6,6 +6,7 @@
 
 #include "dialog/FindingsSummary.h"
 #include "res/resource.h"
+#include "tests/ExpectedTexts.h"
 #include "tests/bench/BenchHost.h"
 #include "tests/e2e/CleanerWindow.h"
 
@@ -60,15 +61,15 @@ protected:
 TEST_F(MainDialog, SummaryAndControlsForEachHostState)
 {
     const SummaryCase cases[] = {
-        { "product key, base, files", { ProductKey, InstallBase, ProgramFolder }, kSummaryVersion48OrLater, true, true, true, Ending::Enter },
-        { "legacy key, base, files", { LegacyKey, InstallBase, ProgramFolder }, kSummaryVersion47OrEarlier, true, true, true, Ending::Escape },
-        { "key and base", { ProductKey, InstallBase }, kSummaryKeysAndInstallBase, false, false, true, Ending::CloseBox },
-        { "key and files", { LegacyKey, ProgramFolder }, kSummaryKeysAndFiles, true, true, true, Ending::CloseButton },
-        { "base and files", { InstallBase, ProgramFolder }, kSummaryInstallBaseAndFiles, true, true, true, Ending::Enter },
-        { "both keys", { ProductKey, LegacyKey }, kSummaryKeys, false, false, true, Ending::Escape },
-        { "base", { InstallBase }, kSummaryInstallBase, false, false, true, Ending::CloseBox },
-        { "files", { ProgramFolder }, kSummaryFiles, true, false, true, Ending::CloseButton },
-        { "nothing", {}, kSummaryNothing, false, false, false, Ending::Enter },
+        { "product key, base, files", { ProductKey, InstallBase, ProgramFolder }, EXPECTED_SUMMARY_48_OR_LATER, true, true, true, Ending::Enter },
+        { "legacy key, base, files", { LegacyKey, InstallBase, ProgramFolder }, EXPECTED_SUMMARY_47_OR_EARLIER, true, true, true, Ending::Escape },
+        { "key and base", { ProductKey, InstallBase }, EXPECTED_SUMMARY_KEYS_AND_BASE, false, false, true, Ending::CloseBox },
+        { "key and files", { LegacyKey, ProgramFolder }, EXPECTED_SUMMARY_KEYS_AND_FILES, true, true, true, Ending::CloseButton },
+        { "base and files", { InstallBase, ProgramFolder }, EXPECTED_SUMMARY_BASE_AND_FILES, true, true, true, Ending::Enter },
+        { "both keys", { ProductKey, LegacyKey }, EXPECTED_SUMMARY_KEYS, false, false, true, Ending::Escape },
+        { "base", { InstallBase }, EXPECTED_SUMMARY_BASE, false, false, true, Ending::CloseBox },
+        { "files", { ProgramFolder }, EXPECTED_SUMMARY_FILES, true, false, true, Ending::CloseButton },
+        { "nothing", {}, EXPECTED_SUMMARY_NOTHING, false, false, false, Ending::Enter },
     };
     for (const SummaryCase& c : cases)
     {

@@ -7,6 +7,7 @@
 #include "dialog/RemovalReport.h"
 #include "host/ScopedHandles.h"
 #include "res/resource.h"
+#include "tests/ExpectedTexts.h"
 #include "tests/bench/BenchHost.h"
 #include "tests/e2e/CleanerWindow.h"
 
@@ -86,9 +87,9 @@ protected:
     static void Confirm(CleanerWindow& window, int answer)
     {
         window.Click(IDC_REMOVE_BUTTON);
-        HWND box = window.WaitForMessageBox(kConfirmationCaption);
+        HWND box = window.WaitForMessageBox(EXPECTED_CONFIRMATION_CAPTION);
         ASSERT_NE(nullptr, box) << "no confirmation";
-        EXPECT_EQ(Narrow(kConfirmationMessage), Narrow(MessageBoxText(box)));
+        EXPECT_EQ(Narrow(EXPECTED_CONFIRMATION_MESSAGE), Narrow(MessageBoxText(box)));
         EXPECT_EQ(window.Dialog(), GetWindow(box, GW_OWNER)) << "the dialog owns the box";
         PressMessageBoxButton(box, answer);
         for (DWORD waited = 0; waited < kPatienceMs && IsWindow(box); waited += 25)
@@ -111,9 +112,17 @@ protected:
 
 } // namespace
 
+// Keys in the native view are found and deleted there; a key that only the
+// 32-bit view holds is no trace of this installation and stays. On a 64-bit
+// host both program-files folders go.
 TEST_F(RemoveCommand, EverythingRemoved)
 {
     FullInstallation();
+    if (IsHost64())
+    {
+        CreateKey(L"SOFTWARE\\Tessamir\\Installation", true);
+        CreateFileWithText(Expand(L"{pfx86}\\VELTOR\\bin\\veltor32.exe"));
+    }
     CleanerWindow window;
     ASSERT_TRUE(window.Start());
     Confirm(window, IDOK);
@@ -123,6 +132,14 @@ TEST_F(RemoveCommand, EverythingRemoved)
     EXPECT_FALSE(PathExists(Expand(L"{appdata}\\Dravenhal")));
     EXPECT_FALSE(PathExists(Expand(L"{pf}\\VELTOR")));
     EXPECT_FALSE(PathExists(L"C:\\VELTOR Test\\Program"));
+    if (IsHost64())
+    {
+        EXPECT_FALSE(PathExists(Expand(L"{pfx86}\\VELTOR")));
+        ScopedRegKey view32;
+        EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tessamir", 0, KEY_READ | KEY_WOW64_32KEY,
+                                               view32.Receive()))
+            << "the 32-bit view's key is not the program's to delete";
+    }
 }
 
 TEST_F(RemoveCommand, FilesLeft)
