@@ -34,9 +34,24 @@ finish() {
 }
 trap finish EXIT
 
-status=0
+# The two trees' tests side by side, each reporting how long it took; under
+# CPU emulation the 32-bit tree is the long one.
+run_tree() {
+    local arch=$1 start=$SECONDS result=0
+    (cd "build/$arch" && ctest --output-on-failure -j2) > "build/$arch/ctest.log" 2>&1 || result=1
+    echo "$((SECONDS - start))" > "build/$arch/ctest.seconds"
+    return $result
+}
+pids=()
 for arch in i686 x86_64; do
-    echo "== tests of build/$arch"
-    (cd "build/$arch" && ctest --output-on-failure -j2) || status=1
+    run_tree "$arch" & pids+=($!)
+done
+status=0
+for i in 0 1; do
+    wait "${pids[$i]}" || status=1
+done
+for arch in i686 x86_64; do
+    echo "== tests of build/$arch ($(cat "build/$arch/ctest.seconds") s)"
+    cat "build/$arch/ctest.log"
 done
 exit $status
