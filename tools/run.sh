@@ -72,23 +72,22 @@ if [ -z "$own_display" ]; then
     "$loader" 'C:\VELTORCleaner.exe'
 else
     "$loader" 'C:\VELTORCleaner.exe' &
-    program_pid=$!
     # Wait for the dialog's window, then until it is drawn: a screenshot of
     # its area in more than one colour.
     shot="$demo/screenshot.png"
+    probe="$demo/probe.png"
     rm -f "$shot"
     window=
     for _ in $(seq $((patience * 2))); do
-        kill -0 "$program_pid" 2>/dev/null || break
         window=$(xwininfo -root -tree 2>/dev/null | awk '/"VELTOR Cleaner"/ {print $1; exit}')
-        if [ -n "$window" ] && import -window "$window" "$shot.tmp" 2>/dev/null &&
-           [ "$(convert "$shot.tmp" -format %k info: 2>/dev/null || echo 0)" -gt 1 ]; then
+        if [ -n "$window" ] && import -window "$window" "$probe" 2>/dev/null &&
+           [ "$(convert "$probe" -format %k info: 2>/dev/null || echo 0)" -gt 1 ]; then
             import -window root "$shot"
             break
         fi
         sleep 0.5
     done
-    rm -f "$shot.tmp"
+    rm -f "$probe"
     if [ ! -s "$shot" ]; then
         echo "run: the dialog of VELTOR Cleaner did not appear within ${patience} s; no screenshot taken" >&2
         exit 1
