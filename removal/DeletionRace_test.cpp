@@ -3,6 +3,8 @@
 // deletion must never reach what the link points at.
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,16 +18,9 @@ namespace
 const std::wstring kRoot = L"C:\\VELTOR Test";
 const std::wstring kTree = L"C:\\VELTOR Test\\Tree";
 const std::wstring kOutside = L"C:\\VELTOR Test\\Outside";
-const int kFolders = 20;
-const int kFilesPerFolder = 100;
-const int kRuns = 12;
-
-std::wstring FileName(int i)
-{
-    wchar_t name[16];
-    swprintf(name, 16, L"\\f%04d.txt", i);
-    return name;
-}
+const int kFolders = 4;
+const int kFilesPerFolder = 1000;
+const int kRuns = 10;
 
 void WriteText(const std::wstring& path, const std::string& text)
 {
@@ -36,19 +31,18 @@ void WriteText(const std::wstring& path, const std::string& text)
     CloseHandle(file);
 }
 
-// The attacker: it swaps every folder of the tree for a link to the outside
-// folder, which holds files of the same names, and back again, over and over,
-// so that any deletion that goes by path lands outside sooner or later. Native
-// rename(2) ignores the share modes that hold a folder on Windows' side. The
-// loop uses only the shell's own tests besides mv and ln, to be fast.
-std::string AttackerScript(const std::string& tree, const std::string& outside, const std::string& stop)
+// The attacker: as soon as a folder of the tree has changed since the tree was
+// made (the deletion has begun inside it), it renames the folder away and puts
+// a link to the outside folder, which holds files of the same names, in its
+// place. Native rename(2) ignores the share modes that hold a folder on
+// Windows' side. The loop uses only the shell's own tests besides mv and ln.
+std::string AttackerScript(const std::string& tree, const std::string& outside, const std::string& stamp,
+                           const std::string& stop)
 {
     return "cd '" + tree + "' || exit 1\n"
            "while [ ! -e '" + stop + "' ]; do\n"
            "  for d in Sub*; do\n"
-           "    if [ -L \"$d\" ]; then\n"
-           "      rm -f \"$d\" && mv \".gone-$d\" \"$d\" 2>/dev/null\n"
-           "    elif [ -d \"$d\" ]; then\n"
+           "    if [ ! -L \"$d\" ] && [ \"$d\" -nt '" + stamp + "' ]; then\n"
            "      mv \"$d\" \".gone-$d\" 2>/dev/null && ln -s '" + outside + "' \"$d\"\n"
            "    fi\n"
            "  done\n"
@@ -65,23 +59,40 @@ protected:
 
 } // namespace
 
+// Files f0000.txt ... in folder, made by the machine's shell (fast).
+std::string MakeFiles(const std::string& folder)
+{
+    return "mkdir -p '" + folder + "' && cd '" + folder + "' && seq 10000 " + std::to_string(10000 + kFilesPerFolder - 1) +
+           " | sed 's/^1/f/; s/$/.txt/' | xargs touch";
+}
+
+int CountFiles(const std::wstring& folder)
+{
+    return std::atoi(ShellOutput("ls '" + UnixPath(folder) + "' | wc -l").c_str());
+}
+
 TEST_F(DeletionRace, FolderSwappedForALinkMidDeletion)
 {
-    for (int i = 0; i < kFilesPerFolder; ++i)
-        CreateFileWithText(kOutside + FileName(i), "sentinel");
+    CreateFolders(kTree);
+    CreateFolders(kOutside);
+    const std::string outside = UnixPath(kOutside);
+    const std::string tree = UnixPath(kTree);
     const std::wstring script = L"C:\\VELTOR Test\\attacker.sh";
     const std::wstring stop = L"C:\\VELTOR Test\\stop";
-    CreateFolders(kTree);
-    WriteText(script, AttackerScript(UnixPath(kTree), UnixPath(kOutside), UnixPath(stop)));
+    const std::string stamp = UnixPath(L"C:\\VELTOR Test") + "/stamp";
+    const std::string made = ShellOutput(MakeFiles(outside));
+    ASSERT_EQ(kFilesPerFolder, CountFiles(kOutside)) << "no sentinels made: " << made;
+    WriteText(script, AttackerScript(tree, outside, stamp, UnixPath(stop)));
 
-    int swapped = 0;
+    int swapped = 0, robbed = 0;
     for (int run = 0; run < kRuns; ++run)
     {
         SCOPED_TRACE(testing::Message() << "run " << run);
         RemoveTree(kTree);
         for (int f = 0; f < kFolders; ++f)
-            for (int i = 0; i < kFilesPerFolder; ++i)
-                CreateFileWithText(kTree + L"\\Sub" + std::to_wstring(f) + FileName(i));
+            ShellOutput(MakeFiles(tree + "/Sub" + std::to_string(f)));
+        ASSERT_EQ(kFilesPerFolder, CountFiles(kTree + L"\\Sub0")) << "no tree made";
+        ShellOutput("sleep 0.05; touch '" + stamp + "'");
 
         ASSERT_TRUE(StartShellInBackground("sh '" + UnixPath(script) + "'"));
         const bool deleted = CVELTORCleanerDlg::DeleteDirectoryTree(kTree.c_str());
@@ -90,13 +101,18 @@ TEST_F(DeletionRace, FolderSwappedForALinkMidDeletion)
             Sleep(10);
         ASSERT_FALSE(PathExists(stop)) << "the attacker did not stop";
 
-        const std::string moved = ShellOutput("ls -a '" + UnixPath(kTree) + "' 2>/dev/null | grep -c gone");
+        const std::string moved = ShellOutput("ls -a '" + tree + "' 2>/dev/null | grep -c gone");
         if (!moved.empty() && moved[0] != '0')
             ++swapped;
-        for (int i = 0; i < kFilesPerFolder; ++i)
-            ASSERT_TRUE(PathExists(kOutside + FileName(i))) << "a sentinel was deleted through a swapped link";
+        const int sentinels = CountFiles(kOutside);
+        EXPECT_EQ(kFilesPerFolder, sentinels) << "sentinels were deleted through a swapped link";
+        if (sentinels != kFilesPerFolder)
+        {
+            ++robbed;
+            ShellOutput(MakeFiles(outside));
+        }
         EXPECT_EQ(deleted, !PathExists(kTree)) << "the result tells whether the tree is gone";
     }
-    std::printf("the attacker had a folder swapped at the end of %d of %d runs\n", swapped, kRuns);
+    std::printf("a folder was swapped at the end of %d of %d runs; sentinels were lost in %d\n", swapped, kRuns, robbed);
     EXPECT_GT(swapped, 0) << "the attack never landed: the test shows nothing";
 }
