@@ -30,6 +30,21 @@ bool HasLocalDrivePrefix(const wchar_t* path, DWORD length)
     return length >= 6 && wcsncmp(path, kLocalPrefix, kLocalPrefixLength) == 0 && path[5] == L':';
 }
 
+typedef NTSTATUS(NTAPI* QueryFn)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
+
+QueryFn QueryEntryPoint()
+{
+    static QueryFn query = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll ? reinterpret_cast<QueryFn>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtQueryInformationFile")))
+                     : nullptr;
+    }();
+    return query;
+}
+
+const auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
+const auto kFileAttributeTagInformation = static_cast<FILE_INFORMATION_CLASS>(35);
+
 } // namespace
 
 LONG OpenRelative(HANDLE parent, const wchar_t* name, int length, ACCESS_MASK access, ULONG share, ULONG options,
@@ -62,23 +77,17 @@ LONG OpenRelative(HANDLE parent, const wchar_t* name, int length, ACCESS_MASK ac
     return kStatusSuccess;
 }
 
+
 // Two small queries that the file system answers from the open file alone;
 // GetFileInformationByHandle would also ask for the name, which costs more.
 bool ReadHandleFacts(HANDLE handle, HandleFacts& facts)
 {
-    typedef NTSTATUS(NTAPI * QueryFn)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
-    static QueryFn query = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll ? reinterpret_cast<QueryFn>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtQueryInformationFile")))
-                     : nullptr;
-    }();
+    QueryFn query = QueryEntryPoint();
     if (!query)
         return false;
-    const auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
-    const auto kFileAttributeTagInformation = static_cast<FILE_INFORMATION_CLASS>(35);
     IO_STATUS_BLOCK io;
     LARGE_INTEGER id;
-    FILE_ATTRIBUTE_TAG_INFO tag;
+    FILE_ATTRIBUTE_TAG_INFORMATION tag;
     if (query(handle, &io, &id, sizeof id, kFileInternalInformation) < 0 ||
         query(handle, &io, &tag, sizeof tag, kFileAttributeTagInformation) < 0)
         return false;

@@ -98,14 +98,14 @@ private:
     bool DeleteFileEntry(HANDLE parent, const FILE_ID_BOTH_DIR_INFO& entry);
     bool EnterFolder(HANDLE parent, const FILE_ID_BOTH_DIR_INFO& entry);
     bool RemoveEmptiedFolder();
-    bool IsWhereExpected(HANDLE handle, const FILE_ID_BOTH_DIR_INFO& entry);
+    bool IsWhatWasListed(HANDLE handle, const FILE_ID_BOTH_DIR_INFO& entry, HandleFacts& facts);
 
     Level* m_levels = nullptr;
     int m_depth = 0;
     int m_capacity = 0;
     BYTE* m_scratch = nullptr;
     PathText m_path;       // volume path of the deepest level, then "\" and an entry's name
-    PathText m_final;      // an opened entry's volume path
+    PathText m_answer;     // an opened entry's volume path
     HANDLE m_topParent = INVALID_HANDLE_VALUE;  // where the top folder's deletion is checked
     const wchar_t* m_topName = nullptr;
     int m_topNameLength = 0;
@@ -173,24 +173,27 @@ Next TreeWalk::NextEntry(Level& level, const FILE_ID_BOTH_DIR_INFO*& entry)
 }
 
 // The entry's handle must hold what the listing showed, at the place it showed
-// it: the same id (not swapped since), and a path that is the folder's own plus
-// the entry's name (not reached through a link, which Wine follows).
-bool TreeWalk::IsWhereExpected(HANDLE handle, const FILE_ID_BOTH_DIR_INFO& entry)
+// it: no link, the same id (not swapped since), and a path that is the folder's
+// own plus the entry's name (not reached through a link, which Wine follows).
+bool TreeWalk::IsWhatWasListed(HANDLE handle, const FILE_ID_BOTH_DIR_INFO& entry, HandleFacts& facts)
 {
+    if (!ReadHandleFacts(handle, facts) || IsLink(facts.attributes, facts.reparseTag) ||
+        facts.id != static_cast<ULONGLONG>(entry.FileId.QuadPart))
+        return false;
     const Level& level = m_levels[m_depth - 1];
     const DWORD nameLength = entry.FileNameLength / sizeof(wchar_t);
     const DWORD expectedLength = level.pathLength + 1 + nameLength;
     // Room for the length field, the expected path, one more unit and the
     // terminator: a longer path shows as not fitting.
     const DWORD capacity = 2 + expectedLength + 2;
-    if (!m_path.Reserve(expectedLength + 1) || !m_final.Reserve(capacity))
+    if (!m_path.Reserve(expectedLength + 1) || !m_answer.Reserve(capacity))
         return false;
     wchar_t* expected = m_path.Text();
     expected[level.pathLength] = L'\\';
     wmemcpy(expected + level.pathLength + 1, entry.FileName, nameLength);
-    const DWORD length = ReadVolumePath(handle, m_final.Text(), capacity);
+    const DWORD length = ReadVolumePath(handle, m_answer.Text(), capacity);
     return length == expectedLength &&
-           EqualIgnoringCase(m_final.Text(), static_cast<int>(length), expected, static_cast<int>(expectedLength));
+           EqualIgnoringCase(m_answer.Text(), static_cast<int>(length), expected, static_cast<int>(expectedLength));
 }
 
 // Windows opens a link itself, never its target, and deletes it by handle.
@@ -228,8 +231,7 @@ bool TreeWalk::DeleteFileEntry(HANDLE parent, const FILE_ID_BOTH_DIR_INFO& entry
         return false;
     ScopedFileHandle file(opened);
     HandleFacts facts;
-    if (!ReadHandleFacts(opened, facts) || IsLink(facts.attributes, facts.reparseTag) ||
-        facts.id != static_cast<ULONGLONG>(entry.FileId.QuadPart) || !IsWhereExpected(opened, entry))
+    if (!IsWhatWasListed(opened, entry, facts))
         return false;
     if ((facts.attributes & FILE_ATTRIBUTE_READONLY) && !ClearReadOnly(opened, facts.attributes))
         return false;
@@ -248,8 +250,7 @@ bool TreeWalk::EnterFolder(HANDLE parent, const FILE_ID_BOTH_DIR_INFO& entry)
         return false;
     ScopedFileHandle folder(opened);
     HandleFacts facts;
-    if (!ReadHandleFacts(opened, facts) || IsLink(facts.attributes, facts.reparseTag) ||
-        facts.id != static_cast<ULONGLONG>(entry.FileId.QuadPart) || !IsWhereExpected(opened, entry))
+    if (!IsWhatWasListed(opened, entry, facts))
         return false;
     const DWORD pathLength = m_levels[m_depth - 1].pathLength + 1 + entry.FileNameLength / sizeof(wchar_t);
     return Push(folder.Release(), facts.id, pathLength);
