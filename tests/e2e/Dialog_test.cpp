@@ -1,6 +1,9 @@
 // The main dialog through its real window: what it shows for each host state,
 // how it looks, and every way of ending it.
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,57 @@ protected:
     void SetUp() override { ClearVeltorTraces(); }
     void TearDown() override { ClearVeltorTraces(); }
 };
+
+// The ARGB pixels, top row first, of the window icon of this size that the
+// window gives the X server (_NET_WM_ICON: width, height, pixels, repeated).
+std::vector<uint32_t> WindowIconPixels(uint32_t size)
+{
+    const std::string text = ShellOutput("xprop -notype -name 'VELTOR Cleaner' -f _NET_WM_ICON 32c _NET_WM_ICON");
+    std::vector<uint32_t> values;
+    for (size_t at = text.find('='); at != std::string::npos && at < text.size(); )
+    {
+        at = text.find_first_of("0123456789", at);
+        if (at == std::string::npos)
+            break;
+        size_t end = 0;
+        values.push_back(static_cast<uint32_t>(std::stoul(text.substr(at), &end)));
+        at += end;
+    }
+    for (size_t i = 0; i + 2 <= values.size(); )
+    {
+        const uint32_t width = values[i], height = values[i + 1];
+        const size_t count = static_cast<size_t>(width) * height;
+        if (i + 2 + count > values.size())
+            break;
+        if (width == size && height == size)
+            return std::vector<uint32_t>(values.begin() + i + 2, values.begin() + i + 2 + count);
+        i += 2 + count;
+    }
+    return {};
+}
+
+// The ARGB pixels, top row first, of the 32-bit image of this size in the
+// program's icon group, read from the executable.
+std::vector<uint32_t> ProgramIconPixels(int size)
+{
+    std::vector<uint32_t> pixels;
+    HMODULE module = LoadLibraryExW(L"C:\\bench\\VELTORCleaner.exe", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module)
+        return pixels;
+    HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(IDR_MAINFRAME), RT_GROUP_ICON);
+    BYTE* directory = group ? static_cast<BYTE*>(LockResource(LoadResource(module, group))) : nullptr;
+    const int id = directory ? LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR) : 0;
+    HRSRC image = id ? FindResourceW(module, MAKEINTRESOURCEW(id), RT_ICON) : nullptr;
+    const auto* header = image ? static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(module, image))) : nullptr;
+    if (header && header->biWidth == size && header->biHeight == 2 * size && header->biBitCount == 32)
+    {
+        const auto* rows = reinterpret_cast<const uint32_t*>(reinterpret_cast<const BYTE*>(header) + header->biSize);
+        for (int y = size - 1; y >= 0; --y)  // stored bottom-up
+            pixels.insert(pixels.end(), rows + y * size, rows + (y + 1) * size);
+    }
+    FreeLibrary(module);
+    return pixels;
+}
 
 } // namespace
 
@@ -153,8 +207,16 @@ TEST_F(MainDialog, WindowMatchesItsTemplate)
     EXPECT_FALSE(style & (WS_MAXIMIZEBOX | WS_THICKFRAME));
     // Wine answers WM_GETICON only within the window's own process, but its
     // X11 driver hands the icon set on the window to the X server.
-    const std::string icons = ShellOutput("xprop -name 'VELTOR Cleaner' _NET_WM_ICON");
-    EXPECT_NE(std::string::npos, icons.find("Icon (32 x 32)")) << icons.substr(0, 200);
+    // A window without an icon gets Wine's default one of the same size, so the
+    // pixels are compared with the 32 x 32 image of the program's icon group.
+    const std::vector<uint32_t> shown = WindowIconPixels(32);
+    const std::vector<uint32_t> own = ProgramIconPixels(32);
+    ASSERT_EQ(32u * 32u, own.size()) << "no 32 x 32 image in the icon group";
+    ASSERT_EQ(own.size(), shown.size()) << "no 32 x 32 icon on the window";
+    int differing = 0;
+    for (size_t i = 0; i < own.size(); ++i)
+        differing += own[i] != shown[i];
+    EXPECT_EQ(0, differing) << "pixels of the window's icon unlike the program's";
 
     // The close button has the focus when the dialog opens.
     GUITHREADINFO info = {};

@@ -236,4 +236,107 @@ TEST_F(ProgramResources, VersionRecordHoldsItsStringsInOrder)
     }
 }
 
+// Reads a DLGTEMPLATEEX the way the dialog manager does.
+class TemplateReader
+{
+public:
+    TemplateReader(const BYTE* data, DWORD size) : m_data(data), m_size(size) {}
+    bool Ok() const { return m_ok; }
+    template <typename T> T Take()
+    {
+        T value{};
+        if (m_at + sizeof(T) > m_size)
+        {
+            m_ok = false;
+            return value;
+        }
+        std::memcpy(&value, m_data + m_at, sizeof(T));
+        m_at += sizeof(T);
+        return value;
+    }
+    // A name or an ordinal: "#n" for an ordinal, the text otherwise.
+    std::wstring NameOrOrdinal()
+    {
+        const WORD first = Take<WORD>();
+        if (first == 0xFFFF)
+            return L"#" + std::to_wstring(Take<WORD>());
+        std::wstring text;
+        for (WORD ch = first; m_ok && ch != 0; ch = Take<WORD>())
+            text += static_cast<wchar_t>(ch);
+        return text;
+    }
+    void AlignTo(size_t bytes) { m_at = (m_at + bytes - 1) / bytes * bytes; }
+
+private:
+    const BYTE* m_data;
+    DWORD m_size;
+    size_t m_at = 0;
+    bool m_ok = true;
+};
+
+// The predefined classes that a template may name by ordinal.
+std::wstring ClassName(const std::wstring& nameOrOrdinal)
+{
+    if (nameOrOrdinal == L"#128") return L"Button";
+    if (nameOrOrdinal == L"#129") return L"Edit";
+    if (nameOrOrdinal == L"#130") return L"Static";
+    return nameOrOrdinal;
+}
+
+TEST_F(ProgramResources, DialogTemplateAsTheProgramDrawsIt)
+{
+    const ResourceBytes bytes = Find(RT_DIALOG, IDD_VELTORCLEANER_DIALOG);
+    ASSERT_NE(nullptr, bytes.data) << "no dialog template 102";
+    TemplateReader t(bytes.data, bytes.size);
+    EXPECT_EQ(1, t.Take<WORD>()) << "version";
+    EXPECT_EQ(0xFFFF, t.Take<WORD>()) << "an extended template";
+    EXPECT_EQ(0u, t.Take<DWORD>()) << "help id";
+    EXPECT_EQ(0x00040000u, t.Take<DWORD>()) << "extended style";
+    EXPECT_EQ(0x90CA00CCu, t.Take<DWORD>()) << "style";
+    const WORD count = t.Take<WORD>();
+    EXPECT_EQ(8, count);
+    EXPECT_EQ(0, t.Take<short>());
+    EXPECT_EQ(0, t.Take<short>());
+    EXPECT_EQ(456, t.Take<short>());
+    EXPECT_EQ(287, t.Take<short>());
+    EXPECT_EQ(L"", t.NameOrOrdinal()) << "menu";
+    EXPECT_EQ(L"", t.NameOrOrdinal()) << "class";
+    EXPECT_EQ(L"VELTOR Cleaner", t.NameOrOrdinal()) << "caption";
+    EXPECT_EQ(8, t.Take<WORD>()) << "points";
+    EXPECT_EQ(0, t.Take<WORD>()) << "weight";
+    EXPECT_EQ(0, t.Take<BYTE>()) << "italic";
+    EXPECT_EQ(1, t.Take<BYTE>()) << "character set";
+    EXPECT_EQ(L"MS Shell Dlg", t.NameOrOrdinal()) << "face";
+
+    struct { int id; const wchar_t* className; const wchar_t* text; DWORD style; short x, y, cx, cy; } const controls[] = {
+        { 1, L"Button", L"Cancel", 0x50010001, 397, 263, 52, 14 },
+        { 1000, L"Edit", L"", 0x50010885, 161, 33, 261, 71 },
+        { 1001, L"Button", L"Remove VELTOR files", 0x50000009, 253, 127, 90, 17 },
+        { 1002, L"Button", L"Leave VELTOR files", 0x50000009, 253, 149, 90, 17 },
+        { -1, L"Button", L"", 0x50000007, 135, 7, 314, 246 },
+        { 1003, L"Button", L"", 0x50000007, 223, 113, 151, 66 },
+        { 1004, L"Button", L"Remove", 0x50010000, 271, 206, 49, 14 },
+        { -1, L"Static", L"#130", 0x5000180E, 7, 11, 121, 241 },  // the picture: bitmap 130
+    };
+    ASSERT_EQ(sizeof controls / sizeof controls[0], count);
+    for (const auto& expected : controls)
+    {
+        SCOPED_TRACE(expected.id);
+        t.AlignTo(4);
+        EXPECT_EQ(0u, t.Take<DWORD>()) << "help id";
+        EXPECT_EQ(0u, t.Take<DWORD>()) << "extended style";
+        EXPECT_EQ(expected.style, t.Take<DWORD>()) << "style";
+        EXPECT_EQ(expected.x, t.Take<short>());
+        EXPECT_EQ(expected.y, t.Take<short>());
+        EXPECT_EQ(expected.cx, t.Take<short>());
+        EXPECT_EQ(expected.cy, t.Take<short>());
+        EXPECT_EQ(expected.id, static_cast<int>(t.Take<DWORD>())) << "id";
+        const std::wstring className = ClassName(t.NameOrOrdinal());
+        EXPECT_EQ(0, lstrcmpiW(expected.className, className.c_str())) << "class (names ignore case)";
+        EXPECT_EQ(std::wstring(expected.text), t.NameOrOrdinal());
+        EXPECT_EQ(0, t.Take<WORD>()) << "creation data";
+        ASSERT_TRUE(t.Ok()) << "the template ends early";
+    }
+}
+
 }  // namespace
