@@ -77,7 +77,7 @@ PinResult PinFolder(const CString& path, PinnedFolder& folder)
                                      FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT, &opened);
     if (status == kStatusNotADirectory)
-        return PinResult::Refused;
+        return PinResult::NotAFolder;
     if (status != kStatusSuccess)
         return FromStatus(status);
     folder.handle = ScopedFileHandle(opened);

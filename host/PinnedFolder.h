@@ -11,7 +11,8 @@ enum class PinResult
 {
     Pinned,    // the folder is open and its place checked
     Missing,   // nothing by that name (any more)
-    Refused,   // a file, not local, a name Windows reads differently, or it could not be opened
+    NotAFolder,// a file
+    Refused,   // not local, a name Windows reads differently, or it could not be opened
 };
 
 struct PinnedFolder

@@ -33,6 +33,7 @@ bool DeleteFolderIfAllowed(const CString& folder)
     {
     case PinResult::Missing:
         return true;
+    case PinResult::NotAFolder:
     case PinResult::Refused:
         return false;
     case PinResult::Pinned:

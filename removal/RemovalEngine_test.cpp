@@ -105,8 +105,8 @@ TEST_F(RemovalEngine, RegistryLinksAreDeletedAsLinks)
     }
 }
 
-// Folders that the findings name but that the rule refuses once they are
-// opened: each is left whole and its group fails.
+// Folders that the rule refuses once they are opened: the scan counts each as
+// absent, and the removal, given one all the same, leaves it whole and fails.
 TEST_F(RemovalEngine, FoldersRefusedAfterOpeningAreLeftWhole)
 {
     CreateFileWithText(L"C:\\windows\\VELTOR Guard\\keep.txt");
@@ -130,6 +130,12 @@ TEST_F(RemovalEngine, FoldersRefusedAfterOpeningAreLeftWhole)
     {
         SCOPED_TRACE(row.what);
         ASSERT_TRUE(PathExists(row.folder)) << "the fixture does not reach the folder";
+        // The scan counts it as absent...
+        SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", row.folder);
+        CVELTORCleanerDlg scanned;
+        Scan(scanned);
+        EXPECT_STREQ(L"", scanned.m_strRegisteredLocation);
+        // ...and the removal, given it all the same, leaves it whole.
         CVELTORCleanerDlg dlg;
         dlg.m_bFilesFound = true;
         dlg.m_strRegisteredLocation = row.folder.c_str();

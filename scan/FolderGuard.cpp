@@ -18,8 +18,9 @@ PinResult PinDeletableFolder(const CString& path, PinnedFolder& folder)
     return PinResult::Pinned;
 }
 
-bool IsDeletableFolder(const CString& path)
+bool IsRecordableLocation(const CString& path)
 {
     PinnedFolder folder;
-    return PinDeletableFolder(path, folder) == PinResult::Pinned;
+    const PinResult pinned = PinDeletableFolder(path, folder);
+    return pinned == PinResult::Pinned || pinned == PinResult::NotAFolder;
 }

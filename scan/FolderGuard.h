@@ -8,9 +8,11 @@
 // absolute local path that Windows reads as written, and, judged by where the
 // opened folder really is, no protected folder (system folders, profiles and
 // their users' data folders, or anything holding one) and no link above it.
-// Missing when nothing is there; Refused for anything else that is not allowed.
+// Missing when nothing is there, NotAFolder for a file; Refused for anything
+// else that is not allowed.
 PinResult PinDeletableFolder(const CString& path, PinnedFolder& folder);
 
-// Whether the program may delete the folder at path, as above; a folder that is
-// not there is not deletable.
-bool IsDeletableFolder(const CString& path);
+// Whether the scan records path as the registered location: a folder the
+// program may delete, or a file, which only existence decides; the removal
+// never deletes a file, and reports its group failed.
+bool IsRecordableLocation(const CString& path);

@@ -83,7 +83,7 @@ bool CVELTORCleanerDlg::ReadInstallLocation(CString& location, bool productKey)
         {
             // The value decides what gets deleted: only a plain, unprotected local folder is taken.
             const CString text = TextFromRegistryData(data, size < sizeof data ? size : sizeof data);
-            if (FileExists(text) && IsDeletableFolder(text))
+            if (FileExists(text) && IsRecordableLocation(text))
                 location = text;
         }
     }
