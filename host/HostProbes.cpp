@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "dialog/VELTORCleanerDlg.h"
+#include "host/ProcAddress.h"
 #include "host/RegistryText.h"
 #include "host/ScopedHandles.h"
 #include "host/TokenGroups.h"
@@ -13,12 +14,6 @@ namespace
 const wchar_t kEnvironmentKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 const DWORD kTokenGroupsBytes = 4096;
 const DWORD kArchitectureBytes = 80;
-
-template <typename Fn>
-Fn ProcAddress(HMODULE module, const char* name)
-{
-    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
 
 } // namespace
 
@@ -70,7 +65,7 @@ void EnableRedirectionTrust()
     const int kProcessRedirectionTrustPolicy = 16;
     const DWORD kEnforceRedirectionTrust = 1;
     HMODULE kernel = GetModuleHandleW(L"Kernel32");
-    SetPolicyFn setPolicy = kernel ? ProcAddress<SetPolicyFn>(kernel, "SetProcessMitigationPolicy") : nullptr;
+    SetPolicyFn setPolicy = ProcAddress<SetPolicyFn>(kernel, "SetProcessMitigationPolicy");
     if (!setPolicy)
         return;
     DWORD flags = kEnforceRedirectionTrust;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "host/ProcAddress.h"
+
 namespace
 {
 
@@ -13,11 +15,7 @@ typedef NTSTATUS(NTAPI* NtCreateFileFn)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES
 // Resolved once from ntdll: Windows documents no Win32 way to open relative to a handle.
 NtCreateFileFn CreateFileEntryPoint()
 {
-    static NtCreateFileFn entry = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll ? reinterpret_cast<NtCreateFileFn>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtCreateFile")))
-                     : nullptr;
-    }();
+    static const NtCreateFileFn entry = NtdllProc<NtCreateFileFn>("NtCreateFile");
     return entry;
 }
 
@@ -34,11 +32,7 @@ typedef NTSTATUS(NTAPI* QueryFn)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_IN
 
 QueryFn QueryEntryPoint()
 {
-    static QueryFn query = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll ? reinterpret_cast<QueryFn>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtQueryInformationFile")))
-                     : nullptr;
-    }();
+    static const QueryFn query = NtdllProc<QueryFn>("NtQueryInformationFile");
     return query;
 }
 

@@ -2,6 +2,7 @@
 
 #include <winternl.h>
 
+#include "host/ProcAddress.h"
 #include "host/ScopedHandles.h"
 
 namespace
@@ -14,11 +15,7 @@ const REGSAM kKeyAccess = KEY_ALL_ACCESS | KEY_WOW64_64KEY;
 LONG DeleteOpenedKey(HKEY key)
 {
     typedef NTSTATUS(NTAPI * NtDeleteKeyFn)(HANDLE);
-    static NtDeleteKeyFn deleteKey = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll ? reinterpret_cast<NtDeleteKeyFn>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtDeleteKey")))
-                     : nullptr;
-    }();
+    static const NtDeleteKeyFn deleteKey = NtdllProc<NtDeleteKeyFn>("NtDeleteKey");
     if (!deleteKey)
         return ERROR_CALL_NOT_IMPLEMENTED;
     const NTSTATUS status = deleteKey(key);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/ProcAddress.h"
 #include "host/ScopedHandles.h"
 
 namespace
@@ -131,8 +132,7 @@ void DeleteRegistryLink(const std::wstring& key)
                       link.Receive()) != ERROR_SUCCESS)
         return;
     typedef LONG(NTAPI * NtDeleteKeyFn)(HANDLE);
-    auto deleteKey = reinterpret_cast<NtDeleteKeyFn>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
+    auto deleteKey = NtdllProc<NtDeleteKeyFn>("NtDeleteKey");
     if (deleteKey)
         deleteKey(link.Get());
 }
