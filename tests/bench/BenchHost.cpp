@@ -146,7 +146,9 @@ void SetKeyDeletionDenied(const std::wstring& key, bool deny)
     ACL* acl = reinterpret_cast<ACL*>(aclBuffer);
     ASSERT_TRUE(InitializeAcl(acl, sizeof aclBuffer, ACL_REVISION));
     if (deny)
+    {
         ASSERT_TRUE(AddAccessDeniedAce(acl, ACL_REVISION, DELETE, everyone.Get()));
+    }
     ASSERT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, KEY_ALL_ACCESS, everyone.Get()));
     SECURITY_DESCRIPTOR descriptor;
     ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
