@@ -50,8 +50,15 @@ status=0
 for i in 0 1; do
     wait "${pids[$i]}" || status=1
 done
+# How many scenarios each end-to-end run drove through the real dialog.
+e2e_counts() {
+    awk '/ Testing: e2e\./ { name = $3 }
+         name && /^\[  PASSED  \] [0-9]+ test/ { print "   " name ": " $4 " scenarios passed"; name = "" }' \
+        "build/$1/Testing/Temporary/LastTest.log" 2>/dev/null || true
+}
 for arch in i686 x86_64; do
     echo "== tests of build/$arch ($(cat "build/$arch/ctest.seconds") s)"
+    e2e_counts "$arch"
     cat "build/$arch/ctest.log"
 done
 exit $status
