@@ -28,6 +28,18 @@ bool IsDotOrDotDot(const FILE_ID_BOTH_DIR_INFO& entry)
     return entry.FileName[0] == L'.' && (bytes == 2 || (bytes == 4 && entry.FileName[1] == L'.'));
 }
 
+// Opens the listed entry inside its held parent; an entry that is gone already
+// shows as a not-found status, which counts as removed.
+LONG OpenEntry(HANDLE parent, const FILE_ID_BOTH_DIR_INFO& entry, ACCESS_MASK access, ULONG share, ULONG options,
+               ScopedFileHandle& handle)
+{
+    HANDLE opened;
+    const LONG status = OpenRelative(parent, entry.FileName, static_cast<int>(entry.FileNameLength / sizeof(wchar_t)),
+                                     access, share, options, &opened);
+    handle = ScopedFileHandle(opened);
+    return status;
+}
+
 // A growable text: the volume path of the folder being emptied, and scratch.
 class PathText
 {
@@ -49,7 +61,6 @@ public:
         return true;
     }
     wchar_t* Text() { return m_text; }
-    DWORD Capacity() const { return m_capacity; }
 
 private:
     wchar_t* m_text = nullptr;
@@ -201,56 +212,46 @@ bool TreeWalk::IsWhatWasListed(HANDLE handle, const FILE_ID_BOTH_DIR_INFO& entry
 // stays: deleting through it would delete what it points at.
 bool TreeWalk::DeleteLink(HANDLE parent, const FILE_ID_BOTH_DIR_INFO& entry)
 {
-    HANDLE opened;
-    const LONG status = OpenRelative(parent, entry.FileName, static_cast<int>(entry.FileNameLength / sizeof(wchar_t)),
-                                     DELETE | FILE_READ_ATTRIBUTES, kShareAll, 0, &opened);
-    if (IsNotFoundStatus(status))
-        return true;
+    const bool readOnly = (entry.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    ScopedFileHandle link;
+    const LONG status = OpenEntry(parent, entry, DELETE | FILE_READ_ATTRIBUTES | (readOnly ? FILE_WRITE_ATTRIBUTES : 0),
+                                  kShareAll, 0, link);
     if (status != kStatusSuccess)
-        return false;
-    ScopedFileHandle link(opened);
+        return IsNotFoundStatus(status);
     HandleFacts facts;
-    if (!ReadHandleFacts(opened, facts) || !IsLink(facts.attributes, facts.reparseTag) ||
+    if (!ReadHandleFacts(link.Get(), facts) || !IsLink(facts.attributes, facts.reparseTag) ||
         facts.id != static_cast<ULONGLONG>(entry.FileId.QuadPart))
         return false;
-    if ((facts.attributes & FILE_ATTRIBUTE_READONLY) && !ClearReadOnly(opened, facts.attributes))
+    if ((facts.attributes & FILE_ATTRIBUTE_READONLY) && !ClearReadOnly(link.Get(), facts.attributes))
         return false;
-    return MarkForDeletion(opened);
+    return MarkForDeletion(link.Get());
 }
 
 bool TreeWalk::DeleteFileEntry(HANDLE parent, const FILE_ID_BOTH_DIR_INFO& entry)
 {
     const bool readOnly = (entry.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-    HANDLE opened;
-    const LONG status = OpenRelative(parent, entry.FileName, static_cast<int>(entry.FileNameLength / sizeof(wchar_t)),
-                                     DELETE | FILE_READ_ATTRIBUTES | (readOnly ? FILE_WRITE_ATTRIBUTES : 0), kShareAll,
-                                     FILE_NON_DIRECTORY_FILE, &opened);
-    if (IsNotFoundStatus(status))
-        return true;  // gone already
+    ScopedFileHandle file;
+    const LONG status = OpenEntry(parent, entry, DELETE | FILE_READ_ATTRIBUTES | (readOnly ? FILE_WRITE_ATTRIBUTES : 0),
+                                  kShareAll, FILE_NON_DIRECTORY_FILE, file);
     if (status != kStatusSuccess)
-        return false;
-    ScopedFileHandle file(opened);
+        return IsNotFoundStatus(status);
     HandleFacts facts;
-    if (!IsWhatWasListed(opened, entry, facts))
+    if (!IsWhatWasListed(file.Get(), entry, facts))
         return false;
-    if ((facts.attributes & FILE_ATTRIBUTE_READONLY) && !ClearReadOnly(opened, facts.attributes))
+    if ((facts.attributes & FILE_ATTRIBUTE_READONLY) && !ClearReadOnly(file.Get(), facts.attributes))
         return false;
-    return MarkForDeletion(opened);
+    return MarkForDeletion(file.Get());
 }
 
 bool TreeWalk::EnterFolder(HANDLE parent, const FILE_ID_BOTH_DIR_INFO& entry)
 {
-    HANDLE opened;
-    const LONG status = OpenRelative(parent, entry.FileName, static_cast<int>(entry.FileNameLength / sizeof(wchar_t)),
-                                     FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES, kShareNoDelete,
-                                     FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT, &opened);
-    if (IsNotFoundStatus(status))
-        return true;
+    ScopedFileHandle folder;
+    const LONG status = OpenEntry(parent, entry, FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES, kShareNoDelete,
+                                  FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT, folder);
     if (status != kStatusSuccess)
-        return false;
-    ScopedFileHandle folder(opened);
+        return IsNotFoundStatus(status);
     HandleFacts facts;
-    if (!IsWhatWasListed(opened, entry, facts))
+    if (!IsWhatWasListed(folder.Get(), entry, facts))
         return false;
     const DWORD pathLength = m_levels[m_depth - 1].pathLength + 1 + entry.FileNameLength / sizeof(wchar_t);
     return Push(folder.Release(), facts.id, pathLength);
