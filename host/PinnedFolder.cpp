@@ -47,7 +47,7 @@ PinResult FromStatus(LONG status)
 
 } // namespace
 
-PinResult PinFolder(const CString& path, PinnedFolder& folder)
+PinResult PinFolder(const CString& path, PinPurpose purpose, PinnedFolder& folder)
 {
     int length = path.GetLength();
     if (length > 3 && path[length - 1] == L'\\')
@@ -60,9 +60,11 @@ PinResult PinFolder(const CString& path, PinnedFolder& folder)
     const CString parentPath = path.Left(cut + 1);  // "C:\" keeps its backslash; "C:\A\" names the same folder as "C:\A"
     const CString name(path.GetString() + cut + 1, length - cut - 1);
 
+    // The folder is opened by name inside this handle, so the parent may be
+    // renamed afterwards without effect; it is shared as fully as it can be.
     folder.parent = ScopedFileHandle(CreateFileW(parentPath, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!folder.parent.IsValid())
     {
         const DWORD error = GetLastError();
@@ -73,8 +75,10 @@ PinResult PinFolder(const CString& path, PinnedFolder& folder)
         return PinResult::Refused;
 
     HANDLE opened;
+    const bool forDeletion = purpose == PinPurpose::Delete;
     const LONG status = OpenRelative(folder.parent.Get(), name, name.GetLength(),
-                                     FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | (forDeletion ? DELETE : 0),
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | (forDeletion ? 0 : FILE_SHARE_DELETE),
                                      FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT, &opened);
     if (status == kStatusNotADirectory)
         return PinResult::NotAFolder;

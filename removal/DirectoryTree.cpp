@@ -341,7 +341,7 @@ bool DeletePinnedTree(PinnedFolder& folder)
 bool CVELTORCleanerDlg::DeleteDirectoryTree(const wchar_t* path)
 {
     PinnedFolder folder;
-    if (PinFolder(CString(path), folder) != PinResult::Pinned)
+    if (PinFolder(CString(path), PinPurpose::Delete, folder) != PinResult::Pinned)
         return false;
     return DeletePinnedTree(folder);
 }

@@ -5,7 +5,7 @@
 
 #include "host/PinnedFolder.h"
 
-// Deletes the pinned folder with everything beneath it; true when it is gone.
+// Deletes the folder pinned for deletion with everything beneath it; true when it is gone.
 // A link inside it is removed as a link where Windows allows that, otherwise
 // left in place, and the result is false. Stops at the first entry that cannot
 // be removed; what was deleted before stays deleted.

@@ -29,7 +29,7 @@ bool DeleteSoftwareSubkey(const wchar_t* subkey)
 bool DeleteFolderIfAllowed(const CString& folder)
 {
     PinnedFolder pinned;
-    switch (PinDeletableFolder(folder, pinned))
+    switch (PinDeletableFolder(folder, PinPurpose::Delete, pinned))
     {
     case PinResult::Missing:
         return true;

@@ -3,11 +3,11 @@
 #include "host/FolderProbes.h"
 #include "scan/PathRules.h"
 
-PinResult PinDeletableFolder(const CString& path, PinnedFolder& folder)
+PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, PinnedFolder& folder)
 {
     if (!IsAbsoluteLocalPath(path))
         return PinResult::Refused;
-    const PinResult pinned = PinFolder(path, folder);
+    const PinResult pinned = PinFolder(path, purpose, folder);
     if (pinned != PinResult::Pinned)
         return pinned;
     // The folder's own place, not the text: short names, links above it and
@@ -21,6 +21,6 @@ PinResult PinDeletableFolder(const CString& path, PinnedFolder& folder)
 bool IsRecordableLocation(const CString& path)
 {
     PinnedFolder folder;
-    const PinResult pinned = PinDeletableFolder(path, folder);
+    const PinResult pinned = PinDeletableFolder(path, PinPurpose::Look, folder);
     return pinned == PinResult::Pinned || pinned == PinResult::NotAFolder;
 }

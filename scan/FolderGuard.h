@@ -10,7 +10,7 @@
 // their users' data folders, or anything holding one) and no link above it.
 // Missing when nothing is there, NotAFolder for a file; Refused for anything
 // else that is not allowed.
-PinResult PinDeletableFolder(const CString& path, PinnedFolder& folder);
+PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, PinnedFolder& folder);
 
 // Whether the scan records path as the registered location: a folder the
 // program may delete, or a file, which only existence decides; the removal

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog/VELTORCleanerDlg.h"
+#include "host/ScopedHandles.h"
 #include "tests/bench/BenchHost.h"
 
 namespace
@@ -227,4 +228,23 @@ TEST_F(InstallationScan, LocationDataOfAnyShape)
     Scan(dlg);
     const std::wstring found = dlg.m_strRegisteredLocation.GetString();
     EXPECT_TRUE(found == full || found.empty()) << std::string(found.begin(), found.end());
+}
+
+// A running program holds its folder open (its working folder, say) without
+// delete sharing: the scan still finds the folder, and only the removal fails.
+TEST_F(InstallationScan, LocationHeldOpenByAProgramIsStillFound)
+{
+    CreateFolders(L"C:\\VELTOR Test\\Busy");
+    Location(kProductInstallation, L"C:\\VELTOR Test\\Busy");
+    ScopedFileHandle held(CreateFileW(L"C:\\VELTOR Test\\Busy", FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(held.IsValid()) << GetLastError();
+    CVELTORCleanerDlg dlg;
+    Scan(dlg);
+    EXPECT_STREQ(L"C:\\VELTOR Test\\Busy", dlg.m_strRegisteredLocation);
+
+    bool keys = false, base = false, files = false;
+    dlg.RemoveInstallation(true, keys, base, files);
+    EXPECT_FALSE(files);
+    EXPECT_TRUE(PathExists(L"C:\\VELTOR Test\\Busy"));
 }
