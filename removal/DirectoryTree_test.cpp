@@ -155,3 +155,18 @@ TEST_F(DirectoryTree, NamesWindowsRewritesAreRefused)
         EXPECT_TRUE(PathExists(kTree + L"\\keep.txt"));
     }
 }
+
+// A folder given by its short (8.3) name is the folder itself, and goes.
+TEST_F(DirectoryTree, FolderGivenByItsShortName)
+{
+    const std::wstring folder = kTree + L"\\A Long Folder Name";
+    CreateFileWithText(folder + L"\\file.txt");
+    wchar_t shortPath[MAX_PATH] = L"";
+    ASSERT_NE(0u, GetShortPathNameW(folder.c_str(), shortPath, MAX_PATH));
+    const std::wstring shortName = wcsrchr(shortPath, L'\\') + 1;
+    ASSERT_NE(L"A Long Folder Name", shortName) << "no short name to test with";
+
+    EXPECT_TRUE(Delete(kTree + L"\\" + shortName));
+    EXPECT_FALSE(PathExists(folder));
+    EXPECT_TRUE(PathExists(kTree));
+}
