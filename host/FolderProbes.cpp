@@ -102,9 +102,12 @@ CString ExpandShortNames(const CString& path)
     return CString(expanded);
 }
 
+namespace
+{
+
 // Where a folder really is, as the deletion will see it: read from a handle,
 // or the text with short names expanded when it cannot be opened.
-static CString ResolveFolder(const CString& path)
+CString ResolveFolder(const CString& path)
 {
     if (path.IsEmpty())
         return path;
@@ -118,6 +121,8 @@ static CString ResolveFolder(const CString& path)
     }
     return ExpandShortNames(path);
 }
+
+} // namespace
 
 ProtectedFolders ReadProtectedFolders()
 {
