@@ -6,8 +6,9 @@
 #include <string>
 
 // How long anything may take before it counts as not happening: generous, as
-// the bench may run the program under CPU emulation.
-const DWORD kPatienceMs = 60000;
+// the bench may run the program under CPU emulation, where its start alone
+// takes a minute or more. Every wait ends as soon as what it waits for happens.
+const DWORD kPatienceMs = 300000;
 
 class CleanerWindow
 {
