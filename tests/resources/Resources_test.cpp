@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/ExpectedTexts.h"
 
 namespace {
 
@@ -337,6 +338,22 @@ TEST_F(ProgramResources, DialogTemplateAsTheProgramDrawsIt)
         EXPECT_EQ(0, t.Take<WORD>()) << "creation data";
         ASSERT_TRUE(t.Ok()) << "the template ends early";
     }
+}
+
+// The refusal box is shown before any window, to a user this bench cannot be;
+// its text is checked where it lives, in the executable's data.
+TEST(ProgramTexts, RefusalTextIsInTheProgram)
+{
+    HANDLE file = CreateFileW(kProgram, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    std::string image(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    ReadFile(file, &image[0], static_cast<DWORD>(image.size()), &read, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(image.size(), read);
+    const std::wstring text = EXPECTED_REFUSAL;
+    const std::string bytes(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t));
+    EXPECT_NE(std::string::npos, image.find(bytes)) << "the refusal text, as the program must show it, is not in it";
 }
 
 }  // namespace
