@@ -60,5 +60,5 @@ echo "binary" > "$c/Program Files (x86)/VELTOR/bin/veltor32.exe"
 
 mkdir -p build/bench
 python3 tools/bench.py --build "build/$arch" --prefix "$prefix" --loader "$loader" \
-    --size-of build/i686/VELTORCleaner.exe "build/$arch/VELTORCleaner.exe" \
+    --size-of build/i686/VELTORCleaner.exe $([ "$arch" = i686 ] || echo "build/$arch/VELTORCleaner.exe") \
     --measured "$measured" --output build/bench/results.md "$@"

@@ -10,4 +10,9 @@ allowed='^(kernel32|user32|gdi32|advapi32|shell32|shlwapi|ole32|comctl32|userenv
 for dll in $(awk '/DLL Name:/ {print tolower($3)}' <<< "$dump"); do
     grep -Eq "$allowed" <<< "$dll" || { echo "$exe imports $dll, which is not part of Windows" >&2; exit 1; }
 done
-echo "$exe: PE32 i386 GUI, imports: $(awk '/DLL Name:/ {printf "%s ", $3}' <<< "$dump")"
+# The program carries no C++ runtime (see CMakeLists.txt); its messages would show it.
+if grep -q -a "terminate called" "$exe"; then
+    echo "$exe carries the C++ runtime library" >&2
+    exit 1
+fi
+echo "$exe: PE32 i386 GUI, no C++ runtime, imports: $(awk '/DLL Name:/ {printf "%s ", $3}' <<< "$dump")"
