@@ -98,15 +98,6 @@ bool IsLink(DWORD attributes, DWORD reparseTag)
     return reparseTag == 0 || IsReparseTagNameSurrogate(reparseTag);
 }
 
-DWORD ReadFinalPath(HANDLE handle, wchar_t* buffer, DWORD capacity)
-{
-    const DWORD length = GetFinalPathNameByHandleW(handle, buffer, capacity, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0 || length >= capacity || !HasLocalDrivePrefix(buffer, length))
-        return 0;
-    wmemmove(buffer, buffer + kLocalPrefixLength, length - kLocalPrefixLength + 1);
-    return length - kLocalPrefixLength;
-}
-
 CString ReadFinalPath(HANDLE handle)
 {
     DWORD capacity = MAX_PATH;

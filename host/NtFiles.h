@@ -42,12 +42,9 @@ bool IsLink(DWORD attributes, DWORD reparseTag);
 // Where the entry behind handle really is, as a DOS path without "\\?\";
 // empty when Windows cannot tell or it is not on a local drive.
 CString ReadFinalPath(HANDLE handle);
-// The same into a caller's buffer of capacity characters; the length, or 0 when
-// it failed or did not fit.
-DWORD ReadFinalPath(HANDLE handle, wchar_t* buffer, DWORD capacity);
 
 // The entry's path from the root of its volume, as the file system names it
-// ("\\Folder\\file"): links followed on the way are resolved. Has no length
+// ("\Folder\file"): links followed on the way are resolved. Has no length
 // limit where the final path has one. Into a buffer of capacity characters: the
 // length, or 0 when it failed or did not fit.
 DWORD ReadVolumePath(HANDLE handle, wchar_t* buffer, DWORD capacity);

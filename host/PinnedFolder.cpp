@@ -1,16 +1,12 @@
 #include "host/PinnedFolder.h"
 
+#include "host/NameCompare.h"
 #include "host/NtFiles.h"
 
 namespace
 {
 
 const LONG kStatusNotADirectory = static_cast<LONG>(0xC0000103);
-
-bool EqualIgnoringCase(const wchar_t* a, int aLength, const wchar_t* b, int bLength)
-{
-    return CompareStringOrdinal(a, aLength, b, bLength, TRUE) == CSTR_EQUAL;
-}
 
 // Whether shortName is the 8.3 name of the entry longName with this id in folder.
 bool IsShortNameOf(HANDLE folder, const CString& shortName, const CString& longName, ULONGLONG id)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dialog/VELTORCleanerDlg.h"
+#include "host/NameCompare.h"
 #include "host/NtFiles.h"
 
 namespace
@@ -16,11 +17,6 @@ const ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // Folders are held without delete sharing: nobody renames or replaces them
 // while their content goes.
 const ULONG kShareNoDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
-
-bool EqualIgnoringCase(const wchar_t* a, int aLength, const wchar_t* b, int bLength)
-{
-    return CompareStringOrdinal(a, aLength, b, bLength, TRUE) == CSTR_EQUAL;
-}
 
 bool IsDotOrDotDot(const FILE_ID_BOTH_DIR_INFO& entry)
 {

@@ -4,6 +4,8 @@
 
 #include <cwchar>
 
+#include "host/NameCompare.h"
+
 namespace
 {
 
@@ -13,11 +15,6 @@ int LengthWithoutTrailingBackslash(const CString& path)
     if (length > 0 && path[length - 1] == L'\\')
         --length;
     return length;
-}
-
-bool EqualIgnoringCase(const wchar_t* a, int aLength, const wchar_t* b, int bLength)
-{
-    return CompareStringOrdinal(a, aLength, b, bLength, TRUE) == CSTR_EQUAL;
 }
 
 bool IsDriveLetter(wchar_t ch)
