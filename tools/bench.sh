@@ -12,13 +12,15 @@ bash tools/setup.sh
 # 32-bit code runs only under CPU emulation (or not at all), timing it would
 # measure the emulator, so the 64-bit build of the same sources is measured.
 . tools/platform.sh
-mode=$(thirty_two_bit_mode)
+probe_thirty_two_bit
+mode=$mode32
+echo "$(describe_thirty_two_bit_mode)"
 if [ "$mode" = native ]; then
     arch=i686; host=wow64; loader=/usr/lib/wine/wine
     measured="the shipped 32-bit build (build/i686), run natively by Wine on a 64-bit prefix"
 else
     arch=x86_64; host=win64; loader=/usr/lib/wine/wine64
-    why="this machine runs 32-bit x86 code only under qemu-i386 emulation, whose speed is not the program's"
+    why="this machine runs 32-bit x86 code only through an emulator ($handler32), whose speed is not the program's"
     [ "$mode" = none ] && why="this machine cannot run 32-bit x86 code at all"
     measured="the 64-bit build of the same sources (build/x86_64): $why"
 fi

@@ -17,7 +17,9 @@ bash tools/setup.sh
 # emulation it is still the one that runs, slowly; where it cannot run at all,
 # the 64-bit build of the same sources stands in for it.
 . tools/platform.sh
-mode=$(thirty_two_bit_mode)
+probe_thirty_two_bit
+mode=$mode32
+echo "$(describe_thirty_two_bit_mode)"
 patience=60
 case "$mode" in
     native) arch=i686; loader=/usr/lib/wine/wine ;;
@@ -72,21 +74,29 @@ if [ -z "$own_display" ]; then
     "$loader" 'C:\VELTORCleaner.exe'
 else
     "$loader" 'C:\VELTORCleaner.exe' &
-    # Wait for the dialog's window, then until it is drawn: a screenshot of
-    # its area in more than one colour.
+    # Wait for the dialog's window, then until its contents are drawn: its
+    # area in more than one colour, and the same in two captures a second
+    # apart (Wine may paint the frame before the controls).
     shot="$demo/screenshot.png"
     probe="$demo/probe.png"
-    rm -f "$shot"
+    last="$demo/probe-last.png"
+    rm -f "$shot" "$last"
     window=
-    for _ in $(seq $((patience * 2))); do
+    for _ in $(seq "$patience"); do
         window=$(xwininfo -root -tree 2>/dev/null | awk '/"VELTOR Cleaner"/ {print $1; exit}')
         if [ -n "$window" ] && import -window "$window" "$probe" 2>/dev/null &&
            [ "$(convert "$probe" -format %k info: 2>/dev/null || echo 0)" -gt 1 ]; then
-            import -window root "$shot"
-            break
+            if [ -s "$last" ] && [ "$(compare -metric AE "$probe" "$last" null: 2>&1 || true)" = 0 ]; then
+                import -window root "$shot"
+                break
+            fi
+            mv -f "$probe" "$last"
+        else
+            rm -f "$last"
         fi
-        sleep 0.5
+        sleep 1
     done
+    rm -f "$last"
     rm -f "$probe"
     if [ ! -s "$shot" ]; then
         echo "run: the dialog of VELTOR Cleaner did not appear within ${patience} s; no screenshot taken" >&2

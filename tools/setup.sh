@@ -31,8 +31,9 @@ install_missing() {
 
 install_missing "${packages[@]}"
 
-runs_32bit() { /usr/lib/wine/wine --version >/dev/null 2>&1; }
-if ! runs_32bit; then
+. "$(dirname "$0")/platform.sh"
+probe_thirty_two_bit
+if [ "$mode32" = none ]; then
     install_missing qemu-user-static
     binfmt=/proc/sys/fs/binfmt_misc
     [ -e "$binfmt/register" ] || mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null || true
@@ -42,6 +43,6 @@ if ! runs_32bit; then
         printf '%s' ':veltor-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' \
             > "$binfmt/register" 2>/dev/null || true
     fi
-    runs_32bit && echo "setup: 32-bit x86 programs run here through qemu-i386 (emulated, slow)" \
-               || echo "setup: this machine cannot run 32-bit x86 code; 32-bit tests will be skipped"
+    probe_thirty_two_bit
 fi
+echo "setup: $(describe_thirty_two_bit_mode)"

@@ -10,6 +10,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash tools/setup.sh
+# One answer for the whole run, from a 32-bit program actually started; every
+# 32-bit test checks that its own start agrees with it (tools/wine-run).
+. tools/platform.sh
+probe_thirty_two_bit
+export VELTOR_32BIT_MODE=$mode32 VELTOR_32BIT_HANDLER=$handler32
+echo "== $(describe_thirty_two_bit_mode)"
 # The 64-bit tree checks the resources of the shipped 32-bit program.
 for arch in i686 x86_64; do
     shipped=
@@ -61,4 +67,38 @@ for arch in i686 x86_64; do
     e2e_counts "$arch"
     cat "build/$arch/ctest.log"
 done
+
+# A green run must have run the program that ships: the shipped 32-bit build's
+# tests passed, not skipped. Only the 32-bit-prefix tests may be skipped, and
+# only where such a prefix cannot be made (under emulation).
+outcome() {
+    sed -n "s/^ *[0-9]*\/[0-9]* Test *#[0-9]*: $2 \.* *\**\([A-Za-z]*\).*/\1/p" "build/$1/ctest.log" | head -n1
+}
+required=(i686:unit.wow64 i686:host.wow64 i686:e2e.wow64 i686:resources
+          x86_64:unit.win64 x86_64:host.win64 x86_64:e2e.win64 x86_64:resources)
+optional=(i686:unit.win32 i686:host.win32 i686:e2e.win32)
+if [ "$mode32" = native ]; then
+    required+=("${optional[@]}")
+    optional=()
+fi
+for entry in "${required[@]}"; do
+    result=$(outcome "${entry%%:*}" "${entry#*:}")
+    if [ "$result" != Passed ]; then
+        echo "FAILED: ${entry#*:} of build/${entry%%:*} did not pass (${result:-not run}); the shipped program must be tested here" >&2
+        status=1
+    fi
+done
+for entry in "${optional[@]}"; do
+    result=$(outcome "${entry%%:*}" "${entry#*:}")
+    if [ "$result" = Skipped ]; then
+        echo "skipped: ${entry#*:} of build/${entry%%:*}: a 32-bit Wine prefix cannot be made where 32-bit code runs only through an emulator"
+    elif [ "$result" != Passed ]; then
+        echo "FAILED: ${entry#*:} of build/${entry%%:*} did not pass (${result:-not run})" >&2
+        status=1
+    fi
+done
+if [ "$mode32" = none ]; then
+    echo "FAILED: this machine could not be made to run 32-bit x86 code, so the shipped program was not tested" >&2
+    status=1
+fi
 exit $status

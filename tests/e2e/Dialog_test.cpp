@@ -60,9 +60,15 @@ protected:
 
 // The ARGB pixels, top row first, of the window icon of this size that the
 // window gives the X server (_NET_WM_ICON: width, height, pixels, repeated).
-std::vector<uint32_t> WindowIconPixels(uint32_t size)
+// The X window is the one Wine made for this very window, never one found by
+// its title: the other build's program may show the same dialog meanwhile.
+std::vector<uint32_t> WindowIconPixels(HWND window, uint32_t size)
 {
-    const std::string text = ShellOutput("xprop -notype -name 'VELTOR Cleaner' -f _NET_WM_ICON 32c _NET_WM_ICON");
+    const auto xWindow = reinterpret_cast<uintptr_t>(GetPropW(window, L"__wine_x11_whole_window"));
+    if (xWindow == 0)
+        return {};
+    const std::string text =
+        ShellOutput("xprop -notype -id " + std::to_string(xWindow) + " -f _NET_WM_ICON 32c _NET_WM_ICON");
     std::vector<uint32_t> values;
     for (size_t at = text.find('='); at != std::string::npos && at < text.size(); )
     {
@@ -209,10 +215,10 @@ TEST_F(MainDialog, WindowMatchesItsTemplate)
     // X11 driver hands the icon set on the window to the X server.
     // A window without an icon gets Wine's default one of the same size, so the
     // pixels are compared with the 32 x 32 image of the program's icon group.
-    const std::vector<uint32_t> shown = WindowIconPixels(32);
+    const std::vector<uint32_t> shown = WindowIconPixels(dialog, 32);
     const std::vector<uint32_t> own = ProgramIconPixels(32);
     ASSERT_EQ(32u * 32u, own.size()) << "no 32 x 32 image in the icon group";
-    ASSERT_EQ(own.size(), shown.size()) << "no 32 x 32 icon on the window";
+    ASSERT_EQ(own.size(), shown.size()) << "no 32 x 32 icon on the program's own X window";
     int differing = 0;
     for (size_t i = 0; i < own.size(); ++i)
         differing += own[i] != shown[i];
