@@ -1,9 +1,12 @@
 #include "host/FolderProbes.h"
 
 #include <windows.h>
+#include <knownfolders.h>
 #include <shlobj.h>
+#include <shobjidl.h>
 #include <userenv.h>
 
+#include "host/NameCompare.h"
 #include "host/NtFiles.h"
 #include "host/RegistryText.h"
 #include "host/ScopedHandles.h"
@@ -13,11 +16,65 @@ namespace
 
 const wchar_t kCurrentVersionKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 const wchar_t kProfileListKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
-// The folders of a profile that its user keeps data in.
+const wchar_t kUserShellFoldersKey[] = L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const wchar_t kShellFoldersKey[] = L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+// The folders of a profile that its user keeps data in, where Windows puts
+// them unless the user moved them: for profiles whose own settings are not
+// loaded, these names are all there is to go by.
 const wchar_t* const kProfileDataFolders[] = {
-    L"Desktop", L"Documents", L"Downloads", L"Pictures", L"Music", L"Videos",
-    L"AppData", L"AppData\\Local", L"AppData\\Roaming",
+    L"Desktop", L"Documents", L"Downloads", L"Pictures", L"Music", L"Videos", L"Favorites", L"Links",
+    L"Contacts", L"Saved Games", L"Searches", L"OneDrive", L"3D Objects",
+    L"AppData", L"AppData\\Local", L"AppData\\LocalLow", L"AppData\\Roaming",
+    L"AppData\\Roaming\\Microsoft\\Windows\\Start Menu",
+    L"AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs",
+    L"AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup",
+    L"AppData\\Roaming\\Microsoft\\Windows\\SendTo", L"AppData\\Roaming\\Microsoft\\Windows\\Templates",
 };
+
+void AddIfAny(CStringArray& folders, const CString& folder)
+{
+    if (!folder.IsEmpty())
+        folders.Add(folder);
+}
+
+// A registry value's text, however long, when it is a string.
+CString ReadStringValue(HKEY key, const wchar_t* name)
+{
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ) || size == 0 || size > 0x10000)
+        return CString();
+    BYTE* data = new BYTE[size];
+    CString text;
+    if (RegQueryValueExW(key, name, nullptr, &type, data, &size) == ERROR_SUCCESS)
+        text = TextFromRegistryData(data, size);
+    delete[] data;
+    return text;
+}
+
+// text with environment variables expanded, however long; empty when it fails.
+CString ExpandEnvironment(const CString& text)
+{
+    const DWORD needed = ExpandEnvironmentStringsW(text, nullptr, 0);
+    if (needed == 0 || needed > 0x8000)
+        return CString();
+    wchar_t* expanded = new wchar_t[needed];
+    const DWORD length = ExpandEnvironmentStringsW(text, expanded, needed);
+    CString result = length > 0 && length <= needed ? CString(expanded) : CString();
+    delete[] expanded;
+    return result;
+}
+
+// A user's folder setting expanded against that user's profile, not the running user's.
+CString ExpandForProfile(const CString& text, const CString& profile)
+{
+    static const wchar_t kVariable[] = L"%USERPROFILE%";
+    const int variableLength = 13;
+    if (!profile.IsEmpty() && text.GetLength() >= variableLength &&
+        EqualIgnoringCase(text, variableLength, kVariable, variableLength))
+        return ExpandEnvironment(profile + text.Mid(variableLength));
+    return ExpandEnvironment(text);
+}
 
 CString ShellFolder(int csidl)
 {
@@ -38,13 +95,26 @@ void AddCurrentVersionFolders(CStringArray& folders)
         L"CommonFilesDir", L"CommonFilesDir (x86)", L"CommonW6432Dir",
     };
     for (const wchar_t* name : names)
-    {
-        BYTE data[MAX_PATH * sizeof(wchar_t)];
-        DWORD size = sizeof data;
-        DWORD type = 0;
-        if (RegQueryValueExW(key.Get(), name, nullptr, &type, data, &size) == ERROR_SUCCESS && type == REG_SZ)
-            folders.Add(TextFromRegistryData(data, size));
-    }
+        AddIfAny(folders, ReadStringValue(key.Get(), name));
+}
+
+// The profile folder that ProfileList registers for the user with this SID.
+CString RegisteredProfile(HKEY list, const CString& sid)
+{
+    ScopedRegKey profile;
+    if (RegOpenKeyExW(list, sid, 0, KEY_READ | KEY_WOW64_64KEY, profile.Receive()) != ERROR_SUCCESS)
+        return CString();
+    return ExpandEnvironment(ReadStringValue(profile.Get(), L"ProfileImagePath"));
+}
+
+// The name of subkey index of key, however long; false at the end.
+bool SubkeyName(HKEY key, DWORD index, CString& name)
+{
+    wchar_t buffer[256];
+    DWORD length = 256;
+    const LONG status = RegEnumKeyExW(key, index, buffer, &length, nullptr, nullptr, nullptr, nullptr);
+    name = status == ERROR_SUCCESS ? CString(buffer, static_cast<int>(length)) : CString();
+    return status == ERROR_SUCCESS || status == ERROR_MORE_DATA;
 }
 
 // Every profile that Windows knows, wherever it lies, with its users' data folders.
@@ -53,33 +123,82 @@ void AddRegisteredProfiles(CStringArray& folders)
     ScopedRegKey list;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileListKey, 0, KEY_READ | KEY_WOW64_64KEY, list.Receive()) != ERROR_SUCCESS)
         return;
-    for (DWORD index = 0;; ++index)
+    CString sid;
+    for (DWORD index = 0; SubkeyName(list.Get(), index, sid); ++index)
     {
-        wchar_t sid[256];
-        DWORD sidLength = 256;
-        const LONG status = RegEnumKeyExW(list.Get(), index, sid, &sidLength, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS)
-            break;
-        if (status != ERROR_SUCCESS)
+        const CString home = sid.IsEmpty() ? CString() : RegisteredProfile(list.Get(), sid);
+        if (home.IsEmpty())
             continue;
-        ScopedRegKey profile;
-        if (RegOpenKeyExW(list.Get(), sid, 0, KEY_READ | KEY_WOW64_64KEY, profile.Receive()) != ERROR_SUCCESS)
-            continue;
-        BYTE data[MAX_PATH * sizeof(wchar_t)];
-        DWORD size = sizeof data;
-        DWORD type = 0;
-        if (RegQueryValueExW(profile.Get(), L"ProfileImagePath", nullptr, &type, data, &size) != ERROR_SUCCESS ||
-            (type != REG_SZ && type != REG_EXPAND_SZ))
-            continue;
-        wchar_t expanded[MAX_PATH];
-        const DWORD expandedLength = ExpandEnvironmentStringsW(TextFromRegistryData(data, size), expanded, MAX_PATH);
-        if (expandedLength == 0 || expandedLength > MAX_PATH || expanded[0] == L'\0')
-            continue;
-        const CString home(expanded);
         folders.Add(home);
         for (const wchar_t* dataFolder : kProfileDataFolders)
             folders.Add(home + L"\\" + dataFolder);
     }
+}
+
+// The folders of every user whose settings are loaded, as those settings name
+// them: wherever a user moved a folder, it is protected there.
+void AddLoadedUsersFolders(CStringArray& folders)
+{
+    ScopedRegKey list;
+    RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileListKey, 0, KEY_READ | KEY_WOW64_64KEY, list.Receive());
+    wchar_t defaultProfile[MAX_PATH] = L"";
+    DWORD defaultLength = MAX_PATH;
+    if (!GetDefaultUserProfileDirectoryW(defaultProfile, &defaultLength))
+        defaultProfile[0] = L'\0';
+    CString sid;
+    for (DWORD index = 0; SubkeyName(HKEY_USERS, index, sid); ++index)
+    {
+        if (sid.IsEmpty())
+            continue;
+        const CString profile = sid == L".DEFAULT" ? CString(defaultProfile)
+                                                   : (list.IsValid() ? RegisteredProfile(list.Get(), sid) : CString());
+        for (const wchar_t* keyName : { kUserShellFoldersKey, kShellFoldersKey })
+        {
+            ScopedRegKey key;
+            if (RegOpenKeyExW(HKEY_USERS, sid + keyName, 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
+                continue;
+            for (DWORD value = 0;; ++value)
+            {
+                wchar_t name[16384];
+                DWORD nameLength = 16384;
+                if (RegEnumValueW(key.Get(), value, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                    break;
+                AddIfAny(folders, ExpandForProfile(ReadStringValue(key.Get(), name), profile));
+            }
+        }
+    }
+}
+
+// Every known folder the shell can name, for the running user and for new
+// users; the all-users ones come with them.
+void AddKnownFolders(CStringArray& folders)
+{
+    const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IKnownFolderManager* manager = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_KnownFolderManager, nullptr, CLSCTX_INPROC_SERVER, IID_IKnownFolderManager,
+                                   reinterpret_cast<void**>(&manager))))
+    {
+        KNOWNFOLDERID* ids = nullptr;
+        UINT count = 0;
+        if (SUCCEEDED(manager->GetFolderIds(&ids, &count)) && ids)
+        {
+            const HANDLE kDefaultUser = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1));
+            for (UINT i = 0; i < count; ++i)
+            {
+                for (HANDLE token : { static_cast<HANDLE>(nullptr), kDefaultUser })
+                {
+                    PWSTR path = nullptr;
+                    if (SUCCEEDED(SHGetKnownFolderPath(ids[i], KF_FLAG_DONT_VERIFY, token, &path)) && path)
+                        AddIfAny(folders, CString(path));
+                    CoTaskMemFree(path);
+                }
+            }
+            CoTaskMemFree(ids);
+        }
+        manager->Release();
+    }
+    if (SUCCEEDED(initialised))
+        CoUninitialize();
 }
 
 CString ProfilesFolder()
@@ -91,31 +210,59 @@ CString ProfilesFolder()
     return CString(path);
 }
 
-} // namespace
-
-CString ExpandShortNames(const CString& path)
+// text with 8.3 short names expanded as far as it exists; text itself otherwise.
+CString ExpandShortNames(const CString& text)
 {
-    wchar_t expanded[MAX_PATH];
-    const DWORD length = GetLongPathNameW(path, expanded, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return path;
-    return CString(expanded);
+    const DWORD needed = GetLongPathNameW(text, nullptr, 0);
+    if (needed == 0 || needed > 0x8000)
+        return text;
+    wchar_t* expanded = new wchar_t[needed];
+    const DWORD length = GetLongPathNameW(text, expanded, needed);
+    const CString result = length > 0 && length < needed ? CString(expanded) : text;
+    delete[] expanded;
+    return result;
 }
 
-namespace
+// Where the folder held by handle and named by path really is. Where Windows
+// cannot say a final path that long, the drive's own final path and the
+// folder's path on its volume, which has no length limit, make it.
+CString FinalPathOf(HANDLE handle, const CString& path)
 {
+    const CString final = ReadFinalPath(handle);
+    if (!final.IsEmpty() || path.GetLength() < 3 || path[1] != L':')
+        return final;
+    ScopedFileHandle root(CreateFileW(path.Left(3), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!root.IsValid())
+        return CString();
+    CString rootFinal = ReadFinalPath(root.Get());
+    const CString rootVolume = ReadVolumePath(root.Get());
+    const CString volume = ReadVolumePath(handle);
+    int prefix = rootVolume.GetLength();
+    if (prefix > 0 && rootVolume[prefix - 1] == L'\\')
+        --prefix;
+    if (rootFinal.IsEmpty() || volume.GetLength() <= prefix + 1 || volume[prefix] != L'\\' ||
+        !EqualIgnoringCase(volume, prefix, rootVolume, prefix))
+        return CString();
+    if (rootFinal[rootFinal.GetLength() - 1] != L'\\')
+        rootFinal += L'\\';
+    return rootFinal + volume.Mid(prefix + 1);
+}
 
-// Where a folder really is, as the deletion will see it: read from a handle,
-// or the text with short names expanded when it cannot be opened.
+// Where a folder really is, as the deletion will see it: read from a handle
+// (every link on the way followed), or the text with short names expanded
+// when it cannot be opened.
 CString ResolveFolder(const CString& path)
 {
-    if (path.IsEmpty())
+    if (path.GetLength() < 3)
         return path;
-    ScopedFileHandle folder(CreateFileW(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    // The long-path form opens folders deeper than MAX_PATH too.
+    const CString openable = path[1] == L':' && path[2] == L'\\' ? L"\\\\?\\" + path : path;
+    ScopedFileHandle folder(CreateFileW(openable, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (folder.IsValid())
     {
-        const CString final = ReadFinalPath(folder.Get());
+        const CString final = FinalPathOf(folder.Get(), path);
         if (!final.IsEmpty())
             return final;
     }
@@ -139,27 +286,12 @@ ProtectedFolders ReadProtectedFolders()
         CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_COMMON_APPDATA,
     };
     for (int csidl : csidls)
-        keep.Add(ShellFolder(csidl));
+        AddIfAny(keep, ShellFolder(csidl));
     AddCurrentVersionFolders(keep);
     AddRegisteredProfiles(keep);
+    AddLoadedUsersFolders(keep);
+    AddKnownFolders(keep);
     for (int i = 0; i < keep.GetSize(); ++i)
-    {
-        if (!keep[i].IsEmpty())
-            folders.keep.Add(ResolveFolder(keep[i]));
-    }
+        folders.keep.Add(ResolveFolder(keep[i]));
     return folders;
-}
-
-bool PassesThroughLink(const CString& path)
-{
-    // Every folder from the first below the drive root to the last one's parent.
-    for (int at = path.Find(L"\\", 3); at > 0; at = path.Find(L"\\", at + 1))
-    {
-        if (at == path.GetLength() - 1)
-            break;
-        const DWORD attributes = GetFileAttributesW(path.Left(at));
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            return true;
-    }
-    return false;
 }

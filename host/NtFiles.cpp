@@ -3,7 +3,10 @@
 #include <winternl.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <cwchar>
 
+#include "host/NameCompare.h"
 #include "host/ProcAddress.h"
 
 namespace
@@ -36,6 +39,18 @@ QueryFn QueryEntryPoint()
     return query;
 }
 
+typedef NTSTATUS(NTAPI* QueryDirectoryFn)(HANDLE, HANDLE, PVOID, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                           FILE_INFORMATION_CLASS, BOOLEAN, PUNICODE_STRING, BOOLEAN);
+
+QueryDirectoryFn QueryDirectoryEntryPoint()
+{
+    static const QueryDirectoryFn query = NtdllProc<QueryDirectoryFn>("NtQueryDirectoryFile");
+    return query;
+}
+
+const auto kFileIdBothDirectoryInformation = static_cast<FILE_INFORMATION_CLASS>(37);
+const NTSTATUS kStatusNoMoreFiles = static_cast<NTSTATUS>(0x80000006);
+
 const auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
 const auto kFileAttributeTagInformation = static_cast<FILE_INFORMATION_CLASS>(35);
 
@@ -49,11 +64,11 @@ LONG OpenRelative(HANDLE parent, const wchar_t* name, int length, ACCESS_MASK ac
     if (!createFile)
         return kStatusUnavailable;
     if (length <= 0 || length > 255)
-        return kStatusNotFound;
+        return kStatusNameInvalid;
     for (int i = 0; i < length; ++i)
     {
         if (name[i] == L'\\' || name[i] == L'/')
-            return kStatusNotFound;
+            return kStatusNameInvalid;
     }
     UNICODE_STRING objectName;
     objectName.Buffer = const_cast<wchar_t*>(name);
@@ -143,17 +158,197 @@ CString ReadVolumePath(HANDLE handle)
     return path;
 }
 
+WideBuffer::~WideBuffer()
+{
+    free(m_text);
+}
+
+bool WideBuffer::Reserve(DWORD capacity)
+{
+    if (capacity <= m_capacity)
+        return true;
+    wchar_t* grown = static_cast<wchar_t*>(realloc(m_text, capacity * sizeof(wchar_t)));
+    if (!grown)
+        return false;
+    m_text = grown;
+    m_capacity = capacity;
+    return true;
+}
+
+bool IsExpectedEntry(HANDLE handle, const ExpectedEntry& expected, HandleFacts& facts, WideBuffer& scratch,
+                     CString* longName)
+{
+    // Cheap facts first: most swaps show in the id or the reparse attribute.
+    if (!ReadHandleFacts(handle, facts) || IsLink(facts.attributes, facts.reparseTag) != expected.link ||
+        (expected.id != 0 && facts.id != expected.id))
+        return false;
+    // The path is what catches a link that the platform followed on open
+    // (Wine follows every link, and lists a link to a file as the file).
+    const DWORD separator = expected.parentLength > 0 && expected.parentPath[expected.parentLength - 1] == L'\\' ? 0 : 1;
+    const DWORD start = expected.parentLength + separator;
+    // Room for the expected path and a little more, so that a longer one shows
+    // as not fitting; a long name of up to 255 characters where one is accepted.
+    const DWORD capacity = start + (longName ? 256 : expected.nameLength + 1) + 4;
+    if (!scratch.Reserve(capacity))
+        return false;
+    wchar_t* path = scratch.Text();
+    const DWORD length = ReadVolumePath(handle, path, capacity);
+    if (length <= start || !EqualIgnoringCase(path, static_cast<int>(expected.parentLength), expected.parentPath,
+                                              static_cast<int>(expected.parentLength)) ||
+        (separator && path[expected.parentLength] != L'\\'))
+        return false;
+    const wchar_t* name = path + start;
+    const int nameLength = static_cast<int>(length - start);
+    if (EqualIgnoringCase(name, nameLength, expected.name, static_cast<int>(expected.nameLength)))
+    {
+        if (longName)
+            *longName = CString(name, nameLength);
+        return true;
+    }
+    if (!longName || wmemchr(name, L'\\', nameLength))
+        return false;
+    *longName = CString(name, nameLength);
+    return true;
+}
+
+bool IsShortNameOf(HANDLE folder, const CString& shortName, const CString& longName, ULONGLONG id)
+{
+    const DWORD kBytes = 64 * 1024;
+    BYTE* batch = static_cast<BYTE*>(malloc(kBytes));
+    bool found = false;
+    DWORD bytes = 0;
+    for (bool restart = true; !found && batch && ReadListingBatch(folder, restart, batch, kBytes, bytes) == ListingRead::Batch;
+         restart = false)
+    {
+        const FILE_ID_BOTH_DIR_INFO* entry = nullptr;
+        for (DWORD offset = 0, next = 0; !found && offset < bytes && ListingEntryAt(batch, bytes, offset, entry, next);
+             offset = next)
+        {
+            found = static_cast<ULONGLONG>(entry->FileId.QuadPart) == id &&
+                    EqualIgnoringCase(entry->FileName, static_cast<int>(entry->FileNameLength / sizeof(wchar_t)), longName,
+                                      longName.GetLength()) &&
+                    EqualIgnoringCase(entry->ShortName, entry->ShortNameLength / sizeof(wchar_t), shortName,
+                                      shortName.GetLength());
+        }
+    }
+    free(batch);
+    return found;
+}
+
+namespace
+{
+
+bool SetAttributes(HANDLE handle, DWORD attributes)
+{
+    FILE_BASIC_INFO basic = {};  // zero times: left as they are
+    basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) != FALSE;
+}
+
+bool HasOtherNames(HANDLE handle)
+{
+    FILE_STANDARD_INFO standard;
+    return GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) &&
+           standard.NumberOfLinks > 1;
+}
+
 bool MarkForDeletion(HANDLE handle)
 {
     FILE_DISPOSITION_INFO disposition = { TRUE };
     return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
-bool ClearReadOnly(HANDLE handle, DWORD attributes)
+} // namespace
+
+bool DeleteThroughHandle(HANDLE handle, const HandleFacts& facts)
 {
-    FILE_BASIC_INFO basic = {};  // zero times: left as they are
-    basic.FileAttributes = attributes & ~FILE_ATTRIBUTE_READONLY;
-    if (basic.FileAttributes == 0)
-        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    return SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) != FALSE;
+    // Windows refuses to delete a read-only file or folder. The attribute
+    // belongs to the file, not to this name of it.
+    const bool readOnly = (facts.attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    const bool otherNames = readOnly && !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) && HasOtherNames(handle);
+    if (readOnly && !SetAttributes(handle, facts.attributes & ~FILE_ATTRIBUTE_READONLY))
+        return false;
+    if (!MarkForDeletion(handle))
+    {
+        if (readOnly)
+            SetAttributes(handle, facts.attributes);
+        return false;
+    }
+    if (otherNames)
+        SetAttributes(handle, facts.attributes);
+    return true;
+}
+
+bool IsGoneFrom(HANDLE parent, const wchar_t* name, int length, ULONGLONG id)
+{
+    const int kPendingChecks = 50;
+    for (int check = 0;; ++check)
+    {
+        HANDLE opened;
+        const LONG status = OpenRelative(parent, name, length, FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0, &opened);
+        if (status == kStatusNotFound)
+            return true;
+        if (status == kStatusDeletePending && check < kPendingChecks)
+        {
+            Sleep(20);  // another handle still holds it; it goes when that closes
+            continue;
+        }
+        if (status != kStatusSuccess)
+            return false;
+        HandleFacts facts;
+        const bool read = ReadHandleFacts(opened, facts);
+        CloseHandle(opened);
+        return read && facts.id != id;
+    }
+}
+
+ListingRead ReadListingBatch(HANDLE folder, bool restart, BYTE* buffer, DWORD capacity, DWORD& bytes)
+{
+    bytes = 0;
+    QueryDirectoryFn query = QueryDirectoryEntryPoint();
+    if (!query)
+        return ListingRead::Error;
+    IO_STATUS_BLOCK io = {};
+    const NTSTATUS status = query(folder, nullptr, nullptr, nullptr, &io, buffer, capacity,
+                                  kFileIdBothDirectoryInformation, FALSE, nullptr, restart);
+    if (status == kStatusNoMoreFiles)
+        return ListingRead::End;
+    if (status != 0 || io.Information == 0 || io.Information > capacity)
+        return ListingRead::Error;
+    bytes = static_cast<DWORD>(io.Information);
+    return ListingRead::Batch;
+}
+
+bool ListingEntryAt(const BYTE* batch, DWORD bytes, DWORD offset, const FILE_ID_BOTH_DIR_INFO*& entry, DWORD& next)
+{
+    const DWORD header = offsetof(FILE_ID_BOTH_DIR_INFO, FileName);
+    if (offset >= bytes || bytes - offset < header)
+        return false;
+    const auto* item = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(batch + offset);
+    const DWORD room = bytes - offset;
+    const DWORD nameBytes = item->FileNameLength;
+    if (nameBytes == 0 || nameBytes % sizeof(wchar_t) != 0 || nameBytes > room - header ||
+        static_cast<DWORD>(item->ShortNameLength) > sizeof item->ShortName || item->ShortNameLength % 2 != 0)
+        return false;
+    if (item->NextEntryOffset == 0)
+        next = bytes;
+    else if (item->NextEntryOffset >= header + nameBytes && item->NextEntryOffset < room)
+        next = offset + item->NextEntryOffset;
+    else
+        return false;
+    entry = item;
+    return true;
+}
+
+bool IsWellFormedBatch(const BYTE* batch, DWORD bytes)
+{
+    const FILE_ID_BOTH_DIR_INFO* entry = nullptr;
+    DWORD offset = 0;
+    while (offset < bytes)
+    {
+        if (!ListingEntryAt(batch, bytes, offset, entry, offset))
+            return false;
+    }
+    return bytes > 0;
 }

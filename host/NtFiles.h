@@ -1,5 +1,6 @@
 // Files and folders through handles: entries opened relative to the folder that
-// holds them, and what an open handle says about the entry behind it.
+// holds them, what an open handle says about the entry behind it, listings
+// read and checked, and deletion through the entry's own handle.
 #pragma once
 
 #include <windows.h>
@@ -9,19 +10,18 @@
 // NTSTATUS values the walk tells apart.
 const LONG kStatusSuccess = 0;
 const LONG kStatusNotFound = static_cast<LONG>(0xC0000034);      // STATUS_OBJECT_NAME_NOT_FOUND
-const LONG kStatusPathNotFound = static_cast<LONG>(0xC000003A);  // STATUS_OBJECT_PATH_NOT_FOUND
+const LONG kStatusNameInvalid = static_cast<LONG>(0xC0000033);   // STATUS_OBJECT_NAME_INVALID
 const LONG kStatusDeletePending = static_cast<LONG>(0xC0000056); // STATUS_DELETE_PENDING
+const LONG kStatusNotADirectory = static_cast<LONG>(0xC0000103); // STATUS_NOT_A_DIRECTORY
 const LONG kStatusUnavailable = static_cast<LONG>(0xC0000002);   // STATUS_NOT_IMPLEMENTED: no ntdll entry
 
-inline bool IsNotFoundStatus(LONG status)
-{
-    return status == kStatusNotFound || status == kStatusPathNotFound || status == kStatusDeletePending;
-}
-
 // Opens the entry called name (length in characters, no separators) inside the
-// folder held by parent, never by a path; options are NtCreateFile's
+// folder held by parent, never by a path, and never through a link at that
+// name where the platform allows; options are NtCreateFile's
 // FILE_DIRECTORY_FILE, FILE_NON_DIRECTORY_FILE and the like. On success
-// *handle is the new handle; otherwise INVALID_HANDLE_VALUE.
+// *handle is the new handle; otherwise INVALID_HANDLE_VALUE. A name the open
+// cannot take (empty, longer than 255, holding a separator) is
+// kStatusNameInvalid: it says nothing about what is there.
 LONG OpenRelative(HANDLE parent, const wchar_t* name, int length, ACCESS_MASK access, ULONG share, ULONG options,
                   HANDLE* handle);
 
@@ -43,6 +43,24 @@ bool IsLink(DWORD attributes, DWORD reparseTag);
 // empty when Windows cannot tell or it is not on a local drive.
 CString ReadFinalPath(HANDLE handle);
 
+// A growable wide text, reused across entries so that checking one costs no allocation.
+class WideBuffer
+{
+public:
+    WideBuffer() = default;
+    ~WideBuffer();
+    WideBuffer(const WideBuffer&) = delete;
+    WideBuffer& operator=(const WideBuffer&) = delete;
+
+    bool Reserve(DWORD capacity);
+    wchar_t* Text() { return m_text; }
+    DWORD Capacity() const { return m_capacity; }
+
+private:
+    wchar_t* m_text = nullptr;
+    DWORD m_capacity = 0;
+};
+
 // The entry's path from the root of its volume, as the file system names it
 // ("\Folder\file"): links followed on the way are resolved. Has no length
 // limit where the final path has one. Into a buffer of capacity characters: the
@@ -50,7 +68,54 @@ CString ReadFinalPath(HANDLE handle);
 DWORD ReadVolumePath(HANDLE handle, wchar_t* buffer, DWORD capacity);
 CString ReadVolumePath(HANDLE handle);
 
-// Marks the entry for deletion when its last handle closes.
-bool MarkForDeletion(HANDLE handle);
-// Clears the read-only attribute through the handle, keeping every other one.
-bool ClearReadOnly(HANDLE handle, DWORD attributes);
+// What a handle must hold to be the entry a folder's listing (or the path
+// being opened) named: the one check made of every entry before anything is
+// deleted through it, or before the open goes on below it.
+struct ExpectedEntry
+{
+    const wchar_t* parentPath;  // the held parent's volume path
+    DWORD parentLength;
+    const wchar_t* name;        // the entry's name in it
+    DWORD nameLength;
+    ULONGLONG id;               // the id the listing showed; 0 when not known
+    bool link;                  // a link itself (true), or no link at all
+};
+// The handle holds the expected entry: a link or not as expected (a link
+// swapped in, or one the platform followed, fails), the listed id (not
+// swapped since), and its volume path is the parent's plus the name (not
+// reached through a link). With longName, another last name is accepted and
+// returned there, for the caller to check as a short name's long form.
+bool IsExpectedEntry(HANDLE handle, const ExpectedEntry& expected, HandleFacts& facts, WideBuffer& scratch,
+                     CString* longName = nullptr);
+
+// Whether the entry with this id that the folder lists under longName has
+// shortName as its 8.3 name.
+bool IsShortNameOf(HANDLE folder, const CString& shortName, const CString& longName, ULONGLONG id);
+
+// Deletes the entry behind handle, opened with DELETE and FILE_WRITE_ATTRIBUTES
+// (for a read-only one), when its last handle closes: read-only is cleared
+// first and, for a file with other names, put back once the deletion is
+// pending, so those names keep it.
+bool DeleteThroughHandle(HANDLE handle, const HandleFacts& facts);
+
+// Whether the entry called name with this id has gone from parent: parent
+// answers and the name is absent or names something else. An entry whose
+// deletion is pending is waited for a little, then counts as still there.
+bool IsGoneFrom(HANDLE parent, const wchar_t* name, int length, ULONGLONG id);
+
+// Listings, read through a folder's handle in batches.
+enum class ListingRead
+{
+    Batch,
+    End,
+    Error,
+};
+// Reads the next batch of the folder's listing (from its first entry when
+// restart) into buffer; bytes is how much the call filled.
+ListingRead ReadListingBatch(HANDLE folder, bool restart, BYTE* buffer, DWORD capacity, DWORD& bytes);
+// The entry at offset of a batch of bytes: false unless it lies whole inside
+// the batch with a name of at least one character, and the next entry's offset
+// (bytes after the last) moves forward inside it.
+bool ListingEntryAt(const BYTE* batch, DWORD bytes, DWORD offset, const FILE_ID_BOTH_DIR_INFO*& entry, DWORD& next);
+// Whether every entry of the batch passes ListingEntryAt.
+bool IsWellFormedBatch(const BYTE* batch, DWORD bytes);

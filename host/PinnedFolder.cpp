@@ -6,123 +6,134 @@
 namespace
 {
 
-const LONG kStatusNotADirectory = static_cast<LONG>(0xC0000103);
+const ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+const ULONG kShareNoDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
-// Whether shortName is the 8.3 name of the entry longName with this id in folder.
-bool IsShortNameOf(HANDLE folder, const CString& shortName, const CString& longName, ULONGLONG id)
+// The names of path after its drive root "X:\", in order; false for anything
+// else or an empty name (a trailing backslash is no name).
+bool SplitLocalPath(const CString& path, CStringArray& names)
 {
-    const DWORD kBytes = 64 * 1024;
-    BYTE* listing = new BYTE[kBytes];
-    bool found = false;
-    bool more = GetFileInformationByHandleEx(folder, FileIdBothDirectoryRestartInfo, listing, kBytes) != FALSE;
-    while (more && !found)
+    if (path.GetLength() < 4 || path[1] != L':' || path[2] != L'\\')
+        return false;
+    int start = 3;
+    while (start < path.GetLength())
     {
-        for (DWORD offset = 0;;)
-        {
-            const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(listing + offset);
-            const int nameLength = static_cast<int>(entry->FileNameLength / sizeof(wchar_t));
-            const int shortLength = entry->ShortNameLength / sizeof(wchar_t);
-            if (static_cast<ULONGLONG>(entry->FileId.QuadPart) == id &&
-                EqualIgnoringCase(entry->FileName, nameLength, longName, longName.GetLength()) &&
-                EqualIgnoringCase(entry->ShortName, shortLength, shortName, shortName.GetLength()))
-                found = true;
-            if (found || entry->NextEntryOffset == 0)
-                break;
-            offset += entry->NextEntryOffset;
-        }
-        more = GetFileInformationByHandleEx(folder, FileIdBothDirectoryInfo, listing, kBytes) != FALSE;
+        int end = path.Find(L"\\", start);
+        if (end < 0)
+            end = path.GetLength();
+        if (end == start)
+            return false;
+        names.Add(CString(path.GetString() + start, end - start));
+        start = end + 1;
     }
-    delete[] listing;
-    return found;
+    return names.GetSize() > 0;
 }
 
-PinResult FromStatus(LONG status)
+void AppendName(CString& path, const CString& name)
 {
-    return IsNotFoundStatus(status) ? PinResult::Missing : PinResult::Refused;
+    if (path[path.GetLength() - 1] != L'\\')
+        path += L'\\';
+    path += name;
+}
+
+PinResult FromOpenStatus(LONG status, bool last)
+{
+    if (status == kStatusNotFound)
+        return PinResult::Missing;
+    if (status == kStatusNotADirectory)
+        return last ? PinResult::NotAFolder : PinResult::Missing;
+    return PinResult::Refused;  // pending deletion, denied, unreadable: not seen gone
+}
+
+// Where the open starts: the drive's root, by the only path opened as text. A
+// drive that is another name for a folder is followed here, and shows in the
+// root's final path.
+bool OpenRoot(const CString& path, ULONG share, ScopedFileHandle& root, CString& finalPath, CString& volumePath)
+{
+    const CString rootPath = path.Left(3);
+    root = ScopedFileHandle(CreateFileW(rootPath, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES, share,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!root.IsValid())
+        return false;
+    finalPath = ReadFinalPath(root.Get());
+    volumePath = ReadVolumePath(root.Get());
+    return !finalPath.IsEmpty() && !volumePath.IsEmpty();
+}
+
+// One step down: the folder called name inside parent, checked to be that
+// entry and no link (the last may be a link itself); its long name returned.
+PinResult OpenStep(HANDLE parent, const CString& parentPath, const CString& name, ACCESS_MASK access, ULONG share,
+                   bool last, ScopedFileHandle& folder, HandleFacts& facts, CString& longName)
+{
+    HANDLE opened;
+    const LONG status = OpenRelative(parent, name, name.GetLength(), access, share,
+                                     FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT, &opened);
+    if (status != kStatusSuccess)
+        return FromOpenStatus(status, last);
+    folder = ScopedFileHandle(opened);
+    if (!ReadHandleFacts(opened, facts) || !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return PinResult::Refused;
+    const bool link = IsLink(facts.attributes, facts.reparseTag);
+    if (link && !last)
+        return PinResult::Refused;
+    const ExpectedEntry expected = { parentPath.GetString(), static_cast<DWORD>(parentPath.GetLength()),
+                                     name.GetString(), static_cast<DWORD>(name.GetLength()), facts.id, link };
+    WideBuffer scratch;
+    if (!IsExpectedEntry(opened, expected, facts, scratch, &longName))
+        return PinResult::Refused;
+    // Another last name than the one asked for must be its long form.
+    if (!EqualIgnoringCase(longName, longName.GetLength(), name, name.GetLength()) &&
+        !IsShortNameOf(parent, name, longName, facts.id))
+        return PinResult::Refused;
+    return PinResult::Pinned;
 }
 
 } // namespace
 
 PinResult PinFolder(const CString& path, PinPurpose purpose, PinnedFolder& folder)
 {
-    int length = path.GetLength();
-    if (length > 3 && path[length - 1] == L'\\')
-        --length;
-    int cut = length - 1;
-    while (cut >= 0 && path[cut] != L'\\')
-        --cut;
-    if (cut < 2 || cut == length - 1)
+    CStringArray names;
+    if (!SplitLocalPath(path, names))
         return PinResult::Refused;
-    const CString parentPath = path.Left(cut + 1);  // "C:\" keeps its backslash; "C:\A\" names the same folder as "C:\A"
-    const CString name(path.GetString() + cut + 1, length - cut - 1);
-
-    // The folder is opened by name inside this handle, so the parent may be
-    // renamed afterwards without effect; it is shared as fully as it can be.
-    folder.parent = ScopedFileHandle(CreateFileW(parentPath, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!folder.parent.IsValid())
-    {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PinResult::Missing : PinResult::Refused;
-    }
-    const CString parentFinal = ReadFinalPath(folder.parent.Get());
-    if (parentFinal.IsEmpty())
-        return PinResult::Refused;
-
-    HANDLE opened;
     const bool forDeletion = purpose == PinPurpose::Delete;
-    const LONG status = OpenRelative(folder.parent.Get(), name, name.GetLength(),
-                                     FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | (forDeletion ? DELETE : 0),
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | (forDeletion ? 0 : FILE_SHARE_DELETE),
-                                     FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT, &opened);
-    if (status == kStatusNotADirectory)
-        return PinResult::NotAFolder;
-    if (status != kStatusSuccess)
-        return FromStatus(status);
-    folder.handle = ScopedFileHandle(opened);
+    const ULONG share = forDeletion ? kShareNoDelete : kShareAll;
 
-    HandleFacts facts;
-    if (!ReadHandleFacts(opened, facts) || !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY))
+    const int count = names.GetSize();
+    delete[] folder.chain;
+    folder.chain = new ScopedFileHandle[count];
+    folder.chainLength = 0;
+    CString finalPath, volumePath;
+    if (!OpenRoot(path, share, folder.chain[0], finalPath, volumePath))
         return PinResult::Refused;
-    folder.id = facts.id;
-    folder.isLink = IsLink(facts.attributes, facts.reparseTag);
+    folder.chainLength = 1;
 
-    // The folder must be the parent's entry of that name: not where a link
-    // leads, nor what Windows made of a name it rewrote.
-    folder.finalPath = ReadFinalPath(opened);
-    const CString expected = parentFinal[parentFinal.GetLength() - 1] == L'\\' ? parentFinal + name
-                                                                               : parentFinal + L"\\" + name;
-    if (EqualIgnoringCase(folder.finalPath, folder.finalPath.GetLength(), expected, expected.GetLength()))
+    for (int i = 0; i < count; ++i)
     {
-        folder.name = name;
-        return PinResult::Pinned;
-    }
-    // A short name: the final path holds the long one.
-    const int prefix = expected.GetLength() - name.GetLength();
-    if (folder.finalPath.GetLength() > prefix && EqualIgnoringCase(folder.finalPath, prefix, expected, prefix) &&
-        folder.finalPath.Find(L"\\", prefix) < 0)
-    {
-        const CString longName = folder.finalPath.Mid(prefix);
-        if (IsShortNameOf(folder.parent.Get(), name, longName, folder.id))
+        const bool last = i == count - 1;
+        const ACCESS_MASK access = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES |
+                                   (last && forDeletion ? DELETE | FILE_WRITE_ATTRIBUTES : 0);
+        ScopedFileHandle opened;
+        HandleFacts facts;
+        CString longName;
+        const PinResult step = OpenStep(folder.chain[i].Get(), volumePath, names[i], access, share, last, opened,
+                                        facts, longName);
+        if (step != PinResult::Pinned)
+            return step;
+        AppendName(finalPath, longName);
+        AppendName(volumePath, longName);
+        if (last)
         {
+            folder.handle = static_cast<ScopedFileHandle&&>(opened);
             folder.name = longName;
-            return PinResult::Pinned;
+            folder.id = facts.id;
+            folder.isLink = IsLink(facts.attributes, facts.reparseTag);
+        }
+        else
+        {
+            folder.chain[i + 1] = static_cast<ScopedFileHandle&&>(opened);
+            folder.chainLength = i + 2;
         }
     }
-    return PinResult::Refused;
-}
-
-bool IsStillThere(HANDLE parent, const wchar_t* name, int length, ULONGLONG id)
-{
-    HANDLE opened;
-    const LONG status = OpenRelative(parent, name, length, FILE_READ_ATTRIBUTES,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0, &opened);
-    if (IsNotFoundStatus(status))
-        return false;
-    if (status != kStatusSuccess)
-        return true;  // something is there and cannot even be looked at: assume the worst
-    ScopedFileHandle entry(opened);
-    HandleFacts facts;
-    return !ReadHandleFacts(opened, facts) || facts.id == id;
+    folder.finalPath = finalPath;
+    return PinResult::Pinned;
 }

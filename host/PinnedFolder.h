@@ -1,5 +1,5 @@
-// A folder opened once by its path and held: everything the program then checks
-// or deletes goes through this handle, never through the path again.
+// A folder reached once from its volume's root and held: everything the program
+// then checks or deletes goes through these handles, never through the path again.
 #pragma once
 
 #include <windows.h>
@@ -10,13 +10,14 @@
 enum class PinResult
 {
     Pinned,    // the folder is open and its place checked
-    Missing,   // nothing by that name (any more)
+    Missing,   // a folder on the way answered that the name is not there (any more)
     NotAFolder,// a file
-    Refused,   // not local, a name Windows reads differently, or it could not be opened
+    Refused,   // not local, unreachable, a name Windows reads differently, a link on the way, or it could not be opened
 };
 
 // Why the folder is opened: to judge it, which must not disturb anyone using
-// it, or to delete it, which holds it against renaming and replacing.
+// it, or to delete it, which holds it and the folders above it against
+// renaming and replacing.
 enum class PinPurpose
 {
     Look,
@@ -25,19 +26,26 @@ enum class PinPurpose
 
 struct PinnedFolder
 {
-    ScopedFileHandle parent;  // the folder that holds it: where its deletion is checked
+    // Every folder from the volume's root down to the folder's parent, held
+    // while the folder is: the last one is where its deletion is checked.
+    ScopedFileHandle* chain = nullptr;
+    int chainLength = 0;
     ScopedFileHandle handle;  // for deletion held without delete sharing: it cannot be renamed or replaced meanwhile
-    CString finalPath;        // where it really is: links among its ancestors and drive aliases resolved
+    CString finalPath;        // where it really is: the root's drive alias resolved, long names throughout
     CString name;             // its long name inside the parent
     ULONGLONG id = 0;
-    bool isLink = false;      // the path names a link, and the handle holds the link itself
+    bool isLink = false;      // the path's last name is a link, and the handle holds the link itself
+
+    PinnedFolder() = default;
+    ~PinnedFolder() { delete[] chain; }
+    PinnedFolder(const PinnedFolder&) = delete;
+    PinnedFolder& operator=(const PinnedFolder&) = delete;
+
+    HANDLE Parent() const { return chainLength > 0 ? chain[chainLength - 1].Get() : INVALID_HANDLE_VALUE; }
 };
 
-// Opens the folder at path: its parent by the path, then the folder by its name
-// inside that parent, and checks that the folder's final path is the parent's
-// final path and that name (or its long form). A link where Windows would
-// follow it, a trailing dot or space, and the like fail that check.
+// Opens the folder at path (a drive, a colon, a backslash and folder names)
+// from its volume's root, one name at a time inside the folder held before it.
+// Each is checked through its handle to be the entry of that name (or of the
+// long form of a short name) and no link, the last one may be a link itself.
 PinResult PinFolder(const CString& path, PinPurpose purpose, PinnedFolder& folder);
-
-// Whether the entry called name with this id is still inside parent.
-bool IsStillThere(HANDLE parent, const wchar_t* name, int length, ULONGLONG id);

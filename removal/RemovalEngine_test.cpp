@@ -1,6 +1,8 @@
 // The removal engine over findings of a real scan in the bench's prefix.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "dialog/VELTORCleanerDlg.h"
 #include "host/ScopedHandles.h"
 #include "tests/bench/BenchHost.h"
@@ -24,6 +26,30 @@ void Scan(CVELTORCleanerDlg& dlg)
 {
     dlg.ReadProcessorArchitecture();
     dlg.DetectInstallation();
+}
+
+DWORD SubkeyCount(const wchar_t* key)
+{
+    ScopedRegKey opened;
+    DWORD count = 0;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | KEY_WOW64_64KEY, opened.Receive()) != ERROR_SUCCESS ||
+        RegQueryInfoKeyW(opened.Get(), nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr) != ERROR_SUCCESS)
+        return 0;
+    return count;
+}
+
+struct TimedRemoval
+{
+    CVELTORCleanerDlg* dlg;
+    Outcome outcome;
+};
+
+DWORD WINAPI RemoveOnThread(void* param)
+{
+    auto* removal = static_cast<TimedRemoval*>(param);
+    removal->outcome = Remove(*removal->dlg, true);
+    return 0;
 }
 
 const wchar_t kBobProfile[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1001";
@@ -56,6 +82,30 @@ TEST_F(RemovalEngine, TargetsThatVanishedAfterTheScanCountAsRemoved)
     EXPECT_TRUE(o.keys);
     EXPECT_TRUE(o.base);
     EXPECT_TRUE(o.files);
+    EXPECT_FALSE(KeyExists(L"SOFTWARE\\VELTOR"));
+}
+
+// Subkeys whose names Win32 cannot say, with a NUL at the start or in the
+// middle (one holding another): the removal ends, deletes them and says so.
+TEST_F(RemovalEngine, SubkeysNamedWithNulsAreDeletedAndTheRemovalEnds)
+{
+    CreateKey(L"SOFTWARE\\VELTOR\\Installation");
+    CreateCountedSubkey(L"SOFTWARE\\VELTOR", kNulLeadingName);
+    CreateCountedSubkey(L"SOFTWARE\\VELTOR", kNulInsideName);
+    CreateCountedSubkey(L"SOFTWARE\\VELTOR\\Installation", kNulLeadingName);
+    ASSERT_EQ(3u, SubkeyCount(L"SOFTWARE\\VELTOR")) << "the keys with NULs in their names were not made";
+    ASSERT_EQ(1u, SubkeyCount(L"SOFTWARE\\VELTOR\\Installation"));
+    CVELTORCleanerDlg dlg;
+    Scan(dlg);
+    ASSERT_TRUE(dlg.m_bProductKeyFound);
+
+    TimedRemoval removal = { &dlg, {} };
+    HANDLE thread = CreateThread(nullptr, 0, &RemoveOnThread, &removal, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    const DWORD waited = WaitForSingleObject(thread, 60000);
+    CloseHandle(thread);
+    ASSERT_EQ(WAIT_OBJECT_0, waited) << "the removal did not end within a minute";
+    EXPECT_TRUE(removal.outcome.keys);
     EXPECT_FALSE(KeyExists(L"SOFTWARE\\VELTOR"));
 }
 

@@ -10,10 +10,9 @@ PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, PinnedFold
     const PinResult pinned = PinFolder(path, purpose, folder);
     if (pinned != PinResult::Pinned)
         return pinned;
-    // The folder's own place, not the text: short names, links above it and
-    // drive aliases are resolved there.
-    if (!IsAbsoluteLocalPath(folder.finalPath) || IsProtectedFolder(folder.finalPath, ReadProtectedFolders()) ||
-        PassesThroughLink(path))
+    // The folder's own place, not the text: short names and drive aliases are
+    // resolved there, and no link was passed on the way.
+    if (!IsAbsoluteLocalPath(folder.finalPath) || IsProtectedFolder(folder.finalPath, ReadProtectedFolders()))
         return PinResult::Refused;
     return PinResult::Pinned;
 }

@@ -7,7 +7,8 @@
 // Opens and holds the folder at path when the program may delete it: an
 // absolute local path that Windows reads as written, and, judged by where the
 // opened folder really is, no protected folder (system folders, profiles and
-// their users' data folders, or anything holding one) and no link above it.
+// their users' data folders, or anything holding one); reached from the
+// volume's root with no link on the way.
 // Missing when nothing is there, NotAFolder for a file; Refused for anything
 // else that is not allowed.
 PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, PinnedFolder& folder);

@@ -1,6 +1,7 @@
 #include "tests/bench/BenchHost.h"
 
 #include <shlobj.h>
+#include <winternl.h>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,51 @@ void DeleteRegistryLink(const std::wstring& key)
     auto deleteKey = NtdllProc<NtDeleteKeyFn>("NtDeleteKey");
     if (deleteKey)
         deleteKey(link.Get());
+}
+
+const std::wstring kNulLeadingName(L"\0lead", 5);
+const std::wstring kNulInsideName(L"mid\0dle", 7);
+
+namespace
+{
+
+// The subkey of HKLM\parent (native view) by its counted name, made when create.
+ScopedRegKey OpenCountedSubkey(const std::wstring& parent, const std::wstring& name, bool create)
+{
+    typedef NTSTATUS(NTAPI * NtCreateKeyFn)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, ULONG, PUNICODE_STRING, ULONG, PULONG);
+    typedef NTSTATUS(NTAPI * NtOpenKeyFn)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES);
+    ScopedRegKey parentKey;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, parent.c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, parentKey.Receive()) !=
+        ERROR_SUCCESS)
+        return ScopedRegKey();
+    UNICODE_STRING counted;
+    counted.Buffer = const_cast<wchar_t*>(name.data());
+    counted.Length = counted.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &counted, OBJ_CASE_INSENSITIVE, parentKey.Get(), nullptr);
+    HANDLE key = nullptr;
+    NTSTATUS status;
+    if (create)
+        status = NtdllProc<NtCreateKeyFn>("NtCreateKey")(&key, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &attributes, 0, nullptr,
+                                                         0, nullptr);
+    else
+        status = NtdllProc<NtOpenKeyFn>("NtOpenKey")(&key, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &attributes);
+    return status >= 0 ? ScopedRegKey(static_cast<HKEY>(key)) : ScopedRegKey();
+}
+
+} // namespace
+
+void CreateCountedSubkey(const std::wstring& parent, const std::wstring& name)
+{
+    ASSERT_TRUE(OpenCountedSubkey(parent, name, true).IsValid()) << "NtCreateKey with a NUL in the name";
+}
+
+void DeleteCountedSubkey(const std::wstring& parent, const std::wstring& name)
+{
+    ScopedRegKey key = OpenCountedSubkey(parent, name, false);
+    typedef NTSTATUS(NTAPI * NtDeleteKeyFn)(HANDLE);
+    if (key.IsValid())
+        NtdllProc<NtDeleteKeyFn>("NtDeleteKey")(key.Get());
 }
 
 void SetKeyDeletionDenied(const std::wstring& key, bool deny)
@@ -318,6 +364,11 @@ void RemoveTree(const std::wstring& path)
 
 void ClearVeltorTraces()
 {
+    for (const wchar_t* parent : { L"SOFTWARE\\VELTOR", L"SOFTWARE\\VELTOR\\Installation" })
+    {
+        for (const std::wstring* name : { &kNulLeadingName, &kNulInsideName })
+            DeleteCountedSubkey(parent, *name);
+    }
     // Links first, as links: a tree deletion would go through them.
     for (const wchar_t* link : { L"SOFTWARE\\VELTOR\\Linked", L"SOFTWARE\\VELTOR", L"SOFTWARE\\Tessamir" })
         DeleteRegistryLink(link);

@@ -34,6 +34,14 @@ bool KeyExists(const std::wstring& key);
 // A registry link at key (native view) to the HKLM key target, and its removal as a link.
 void CreateRegistryLink(const std::wstring& key, const std::wstring& target);
 void DeleteRegistryLink(const std::wstring& key);
+// Subkeys whose counted names hold a NUL, which Win32 cannot say: made and
+// deleted (a leaf) through the native calls. The bench's clean-up deletes
+// these names under the product keys first, as its own tree deletion could
+// not get past them.
+extern const std::wstring kNulLeadingName;
+extern const std::wstring kNulInsideName;
+void CreateCountedSubkey(const std::wstring& parent, const std::wstring& name);
+void DeleteCountedSubkey(const std::wstring& parent, const std::wstring& name);
 // Denies (or allows again) deleting the key to everyone, administrators included.
 void SetKeyDeletionDenied(const std::wstring& key, bool deny);
 // Drive letter as another name for a folder (subst); Wine keeps it as a link in the prefix.
