@@ -22,6 +22,8 @@ public:
 
     // Removal (removal/)
     void RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved, bool& bInstallBaseRemoved, bool& bFilesRemoved);
+    // Deletes the folder at path with everything beneath it, when the location
+    // rule allows; true when it is gone, also when it was gone already.
     static bool DeleteDirectoryTree(const wchar_t* path);
 
     // Findings summary (dialog/)

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dialog/VELTORCleanerDlg.h"
 #include "host/NameCompare.h"
 #include "host/NtFiles.h"
 
@@ -274,12 +273,4 @@ bool DeletePinnedTree(PinnedFolder& folder)
     }
     TreeWalk walk;
     return walk.Run(folder);
-}
-
-bool CVELTORCleanerDlg::DeleteDirectoryTree(const wchar_t* path)
-{
-    PinnedFolder folder;
-    if (PinFolder(CString(path), PinPurpose::Delete, folder) != PinResult::Pinned)
-        return false;
-    return DeletePinnedTree(folder);
 }

@@ -62,9 +62,13 @@ TEST_F(DirectoryTree, ReadOnlyHiddenAndSystemFiles)
     EXPECT_FALSE(PathExists(kTree));
 }
 
+// A folder its parent says is not there is gone, as asked; a path nothing
+// answers for, a file, or no path at all is a failure.
 TEST_F(DirectoryTree, MissingPathOrAFileChangesNothing)
 {
-    EXPECT_FALSE(Delete(kRoot + L"\\Missing"));
+    EXPECT_TRUE(Delete(kRoot + L"\\Missing"));
+    EXPECT_TRUE(Delete(kRoot + L"\\Missing\\Deeper"));
+    EXPECT_FALSE(Delete(L"Q:\\VELTOR"));
     CreateFileWithText(kTree + L"\\file.txt");
     EXPECT_FALSE(Delete(kTree + L"\\file.txt"));
     EXPECT_TRUE(PathExists(kTree + L"\\file.txt"));
@@ -169,4 +173,31 @@ TEST_F(DirectoryTree, FolderGivenByItsShortName)
     EXPECT_TRUE(Delete(kTree + L"\\" + shortName));
     EXPECT_FALSE(PathExists(folder));
     EXPECT_TRUE(PathExists(kTree));
+}
+
+// Deleting a name inside the tree leaves the file's other names as they were:
+// the read-only attribute belongs to the file, and a name outside keeps it.
+TEST_F(DirectoryTree, HardLinkToAReadOnlyFileOutsideKeepsItsAttribute)
+{
+    const std::wstring outside = kRoot + L"\\outside.txt";
+    CreateFileWithText(outside, "kept");
+    ASSERT_TRUE(SetFileAttributesW(outside.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(CreateHardLinkW((kTree + L"\\link.txt").c_str(), outside.c_str(), nullptr)) << "no hard link made";
+    ASSERT_TRUE(GetFileAttributesW((kTree + L"\\link.txt").c_str()) & FILE_ATTRIBUTE_READONLY);
+
+    EXPECT_TRUE(Delete(kTree));
+    EXPECT_FALSE(PathExists(kTree));
+    EXPECT_EQ(FILE_ATTRIBUTE_READONLY, GetFileAttributesW(outside.c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ("kept", ShellOutput("cat '" + UnixPath(outside) + "'"));
+}
+
+// Windows refuses to remove a read-only folder: the attribute is cleared
+// through the folder's own handle first, at the top and below.
+TEST_F(DirectoryTree, ReadOnlyFoldersAreDeleted)
+{
+    CreateFileWithText(kTree + L"\\Inner\\file.txt");
+    for (const std::wstring& folder : { kTree + L"\\Inner", kTree })
+        ASSERT_TRUE(SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_TRUE(Delete(kTree));
+    EXPECT_FALSE(PathExists(kTree));
 }

@@ -23,29 +23,10 @@ bool DeleteSoftwareSubkey(const wchar_t* subkey)
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
-// Every folder is checked again right before it is deleted, on the handle it
-// is then deleted through: a folder that is protected or reached through a
-// link is left alone and its group fails; one that is gone counts as removed.
-bool DeleteFolderIfAllowed(const CString& folder)
-{
-    PinnedFolder pinned;
-    switch (PinDeletableFolder(folder, PinPurpose::Delete, pinned))
-    {
-    case PinResult::Missing:
-        return true;
-    case PinResult::NotAFolder:
-    case PinResult::Refused:
-        return false;
-    case PinResult::Pinned:
-        break;
-    }
-    return DeletePinnedTree(pinned);
-}
-
 bool DeleteVendorFolderOf(const CString& installBase)
 {
     const CString vendor = VendorFolderOf(installBase);
-    return !vendor.IsEmpty() && DeleteFolderIfAllowed(vendor);
+    return !vendor.IsEmpty() && CVELTORCleanerDlg::DeleteDirectoryTree(vendor);
 }
 
 } // namespace
@@ -80,8 +61,28 @@ void CVELTORCleanerDlg::RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved
         const CString* const folders[] = { &m_strRegisteredLocation, &m_strX86ProgramFilesLocation, &m_strNativeProgramFilesLocation };
         for (const CString* folder : folders)
         {
-            if (!folder->IsEmpty() && !DeleteFolderIfAllowed(*folder))
+            if (!folder->IsEmpty() && !DeleteDirectoryTree(*folder))
                 bFilesRemoved = false;
         }
     }
+}
+
+// Every folder is checked again right before it is deleted, on the handles it
+// is then deleted through: a folder that is protected, reached through a link
+// or unreachable is left alone and fails; one that the folder above it says
+// is not there counts as removed.
+bool CVELTORCleanerDlg::DeleteDirectoryTree(const wchar_t* path)
+{
+    PinnedFolder pinned;
+    switch (PinDeletableFolder(CString(path), PinPurpose::Delete, pinned))
+    {
+    case PinResult::Missing:
+        return true;
+    case PinResult::NotAFolder:
+    case PinResult::Refused:
+        return false;
+    case PinResult::Pinned:
+        break;
+    }
+    return DeletePinnedTree(pinned);
 }

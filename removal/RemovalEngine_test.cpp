@@ -1,7 +1,11 @@
 // The removal engine over findings of a real scan in the bench's prefix.
-#include <gtest/gtest.h>
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "dialog/VELTORCleanerDlg.h"
 #include "host/ScopedHandles.h"
@@ -165,6 +169,12 @@ TEST_F(RemovalEngine, FoldersRefusedAfterOpeningAreLeftWhole)
     CreateFolders(L"C:\\VELTOR Test");
     MakeSymbolicLink(L"C:\\VELTOR Test\\Link", L"C:\\windows");
     MakeDriveAlias(L'k', L"C:\\windows");
+    // Links to a folder nothing protects, at the top and three folders down:
+    // only the open's refusal to pass a link keeps its content.
+    CreateFileWithText(L"C:\\VELTOR Elsewhere\\VELTOR\\keep.txt");
+    MakeSymbolicLink(L"C:\\VELTOR Linked", L"C:\\VELTOR Elsewhere");
+    CreateFolders(L"C:\\VELTOR Test\\A\\B");
+    MakeSymbolicLink(L"C:\\VELTOR Test\\A\\B\\Link", L"C:\\VELTOR Elsewhere");
     CreateFileWithText(Expand(L"{pf}\\VELTOR Witness\\keep.txt"));
     wchar_t shortName[MAX_PATH] = L"";
     GetShortPathNameW(Expand(L"{pf}").c_str(), shortName, MAX_PATH);
@@ -172,6 +182,8 @@ TEST_F(RemovalEngine, FoldersRefusedAfterOpeningAreLeftWhole)
     struct { const char* what; std::wstring folder; const wchar_t* witness; } const rows[] = {
         { "a short name of the program-files folder", shortName, L"{pf}\\VELTOR Witness\\keep.txt" },
         { "a link among the ancestors", L"C:\\VELTOR Test\\Link\\VELTOR Guard", L"C:\\windows\\VELTOR Guard\\keep.txt" },
+        { "a link as the first folder", L"C:\\VELTOR Linked\\VELTOR", L"C:\\VELTOR Elsewhere\\VELTOR\\keep.txt" },
+        { "a link three folders down", L"C:\\VELTOR Test\\A\\B\\Link\\VELTOR", L"C:\\VELTOR Elsewhere\\VELTOR\\keep.txt" },
         { "a drive alias onto the Windows folder", L"K:\\VELTOR Guard", L"C:\\windows\\VELTOR Guard\\keep.txt" },
         { "a profile registered outside the profiles folder", L"C:\\OtherProfiles\\bob", L"C:\\OtherProfiles\\bob\\NTUSER.DAT" },
         { "the ancestor of such a profile", L"C:\\OtherProfiles", L"C:\\OtherProfiles\\bob\\NTUSER.DAT" },
@@ -190,6 +202,7 @@ TEST_F(RemovalEngine, FoldersRefusedAfterOpeningAreLeftWhole)
         dlg.m_bFilesFound = true;
         dlg.m_strRegisteredLocation = row.folder.c_str();
         EXPECT_FALSE(Remove(dlg, true).files);
+        EXPECT_TRUE(PathExists(row.folder));
         EXPECT_TRUE(PathExists(Expand(row.witness)));
     }
     // A location inside such a profile is a per-user installation, and allowed.
@@ -201,6 +214,8 @@ TEST_F(RemovalEngine, FoldersRefusedAfterOpeningAreLeftWhole)
     EXPECT_FALSE(PathExists(L"C:\\OtherProfiles\\bob\\VELTOR"));
 
     RemoveDriveAlias(L'k');
+    RemoveTree(L"C:\\VELTOR Linked");
+    RemoveTree(L"C:\\VELTOR Elsewhere");
     DeleteKeyTree(kBobProfile);
     RemoveTree(L"C:\\OtherProfiles");
     RemoveTree(L"C:\\windows\\VELTOR Guard");
@@ -328,4 +343,130 @@ TEST_F(RemovalEngine, NothingFoundTouchesNothing)
     Scan(dlg);
     const Outcome o = Remove(dlg, true);
     EXPECT_FALSE(o.keys || o.base || o.files);
+}
+
+// The drive the location lies on goes away between the scan and Remove (an
+// unplugged disk, a dropped alias): nothing answers for the folder, so it is
+// not reported gone, and its files stay where they are.
+TEST_F(RemovalEngine, LocationOnADriveThatDisappearedFails)
+{
+    CreateFileWithText(L"C:\\VELTOR Test\\Disk\\Apps\\VELTOR\\veltor.exe");
+    MakeDriveAlias(L'm', L"C:\\VELTOR Test\\Disk");
+    SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", L"M:\\Apps\\VELTOR");
+    CVELTORCleanerDlg dlg;
+    Scan(dlg);
+    EXPECT_STREQ(L"M:\\Apps\\VELTOR", dlg.m_strRegisteredLocation);
+    RemoveDriveAlias(L'm');
+    ASSERT_FALSE(PathExists(L"M:\\Apps")) << "the drive is still there";
+
+    const Outcome o = Remove(dlg, true);
+    EXPECT_FALSE(o.files);
+    EXPECT_TRUE(o.keys);
+    EXPECT_TRUE(PathExists(L"C:\\VELTOR Test\\Disk\\Apps\\VELTOR\\veltor.exe"));
+}
+
+namespace
+{
+
+const wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const wchar_t kCarolSid[] = L"S-1-5-21-1-2-3-1002";
+const wchar_t kCarolProfile[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1002";
+const wchar_t kDaveProfile[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1003";
+
+std::wstring KnownFolder(REFKNOWNFOLDERID id)
+{
+    PWSTR path = nullptr;
+    std::wstring text;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path)
+        text = path;
+    CoTaskMemFree(path);
+    return text;
+}
+
+// A string value under root\key, made with the key; the old text, if any, returned.
+std::wstring SetUserValue(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& data)
+{
+    ScopedRegKey handle;
+    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, handle.Receive(), nullptr));
+    wchar_t old[1024] = L"";
+    DWORD size = sizeof old - sizeof(wchar_t);
+    RegQueryValueExW(handle.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size);
+    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(handle.Get(), name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                                            static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))));
+    return old;
+}
+
+} // namespace
+
+// Folders users keep data in, as the system names them, given as the
+// registered location: the scan counts each as absent, the removal leaves it whole.
+TEST_F(RemovalEngine, FoldersUsersKeepDataInAreLeftWhole)
+{
+    // A relocated Documents of the running user, outside the profile.
+    const std::wstring relocated = L"C:\\Relocated Documents";
+    CreateFolders(relocated);
+    const std::wstring oldDocuments = SetUserValue(HKEY_CURRENT_USER, kUserShellFolders, L"Personal", relocated);
+    // A registered profile whose settings are loaded and name its Favorites elsewhere.
+    SetStringValue(kCarolProfile, L"ProfileImagePath", L"C:\\OtherProfiles\\carol");
+    SetUserValue(HKEY_USERS, std::wstring(kCarolSid) + L"\\" + kUserShellFolders, L"Favorites", L"%USERPROFILE%\\Faves");
+    CreateFolders(L"C:\\OtherProfiles\\carol\\Faves");
+    // A registered profile whose bare Favorites is all there is to go by.
+    SetStringValue(kBobProfile, L"ProfileImagePath", L"C:\\OtherProfiles\\bob");
+    CreateFolders(L"C:\\OtherProfiles\\bob\\Favorites");
+    // A registered profile deeper than MAX_PATH: its ancestors are protected too.
+    CreateFolders(L"C:\\LongProfiles");
+    std::wstring deep = L"C:\\LongProfiles";
+    std::string unixDeep = UnixPath(deep);
+    while (deep.size() < 300)
+    {
+        deep += L"\\" + std::wstring(40, L'p');
+        unixDeep += "/" + std::string(40, 'p');
+    }
+    deep += L"\\dave";
+    unixDeep += "/dave";
+    const std::string isThere = "test -d '" + unixDeep + "' && echo there";
+    ASSERT_EQ("there\n", ShellOutput("mkdir -p '" + unixDeep + "' && " + isThere)) << "no profile folder deeper than MAX_PATH";
+    SetStringValue(kDaveProfile, L"ProfileImagePath", deep);
+
+    struct { const char* what; std::wstring folder; } const rows[] = {
+        { "the user's Favorites", KnownFolder(FOLDERID_Favorites) },
+        { "the user's Links", KnownFolder(FOLDERID_Links) },
+        { "the user's Saved Games", KnownFolder(FOLDERID_SavedGames) },
+        { "the user's AppData\\LocalLow", KnownFolder(FOLDERID_LocalAppDataLow) },
+        { "the user's Start Menu", KnownFolder(FOLDERID_StartMenu) },
+        { "the public Documents", KnownFolder(FOLDERID_PublicDocuments) },
+        { "the public Desktop", KnownFolder(FOLDERID_PublicDesktop) },
+        { "the all-users Start Menu", KnownFolder(FOLDERID_CommonStartMenu) },
+        { "the user's relocated Documents", relocated },
+        { "a loaded profile's relocated Favorites", L"C:\\OtherProfiles\\carol\\Faves" },
+        { "a registered profile's Favorites", L"C:\\OtherProfiles\\bob\\Favorites" },
+        { "the ancestor of a profile deeper than MAX_PATH", L"C:\\LongProfiles" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.folder.empty()) << "the system names no such folder";
+        CreateFolders(row.folder);
+        ASSERT_TRUE(PathExists(row.folder)) << "the fixture does not reach the folder";
+        SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", row.folder);
+        CVELTORCleanerDlg scanned;
+        Scan(scanned);
+        EXPECT_STREQ(L"", scanned.m_strRegisteredLocation);
+        CVELTORCleanerDlg dlg;
+        dlg.m_bFilesFound = true;
+        dlg.m_strRegisteredLocation = row.folder.c_str();
+        EXPECT_FALSE(Remove(dlg, true).files);
+        EXPECT_TRUE(PathExists(row.folder));
+    }
+    EXPECT_EQ("there\n", ShellOutput(isThere));
+
+    SetUserValue(HKEY_CURRENT_USER, kUserShellFolders, L"Personal", oldDocuments);
+    RegDeleteTreeW(HKEY_USERS, kCarolSid);
+    RegDeleteKeyW(HKEY_USERS, kCarolSid);
+    DeleteKeyTree(kBobProfile);
+    DeleteKeyTree(kCarolProfile);
+    DeleteKeyTree(kDaveProfile);
+    RemoveTree(L"C:\\OtherProfiles");
+    RemoveTree(L"C:\\LongProfiles");
+    RemoveTree(relocated);
 }
