@@ -169,11 +169,67 @@ void AddLoadedUsersFolders(CStringArray& folders)
     }
 }
 
+// Every known folder id that Windows defines, for a platform whose known-folder
+// manager cannot list them; ids of virtual folders name no path and add nothing.
+const KNOWNFOLDERID* const kAllKnownFolders[] = {
+    &FOLDERID_AccountPictures, &FOLDERID_AddNewPrograms, &FOLDERID_AdminTools, &FOLDERID_AllAppMods,
+    &FOLDERID_AppCaptures, &FOLDERID_AppDataDesktop, &FOLDERID_AppDataDocuments,
+    &FOLDERID_AppDataFavorites, &FOLDERID_AppDataProgramData, &FOLDERID_AppUpdates,
+    &FOLDERID_ApplicationShortcuts, &FOLDERID_AppsFolder, &FOLDERID_CDBurning, &FOLDERID_CameraRoll,
+    &FOLDERID_CameraRollLibrary, &FOLDERID_ChangeRemovePrograms, &FOLDERID_CommonAdminTools,
+    &FOLDERID_CommonOEMLinks, &FOLDERID_CommonPrograms, &FOLDERID_CommonStartMenu,
+    &FOLDERID_CommonStartMenuPlaces, &FOLDERID_CommonStartup, &FOLDERID_CommonTemplates,
+    &FOLDERID_ComputerFolder, &FOLDERID_ConflictFolder, &FOLDERID_ConnectionsFolder, &FOLDERID_Contacts,
+    &FOLDERID_ControlPanelFolder, &FOLDERID_Cookies, &FOLDERID_CurrentAppMods, &FOLDERID_Desktop,
+    &FOLDERID_DevelopmentFiles, &FOLDERID_Device, &FOLDERID_DeviceMetadataStore, &FOLDERID_Documents,
+    &FOLDERID_DocumentsLibrary, &FOLDERID_Downloads, &FOLDERID_Favorites, &FOLDERID_Fonts,
+    &FOLDERID_GameTasks, &FOLDERID_Games, &FOLDERID_History, &FOLDERID_HomeGroup,
+    &FOLDERID_HomeGroupCurrentUser, &FOLDERID_ImplicitAppShortcuts, &FOLDERID_InternetCache,
+    &FOLDERID_InternetFolder, &FOLDERID_Libraries, &FOLDERID_Links, &FOLDERID_LocalAppData,
+    &FOLDERID_LocalAppDataLow, &FOLDERID_LocalDocuments, &FOLDERID_LocalDownloads, &FOLDERID_LocalMusic,
+    &FOLDERID_LocalPictures, &FOLDERID_LocalVideos, &FOLDERID_LocalizedResourcesDir, &FOLDERID_Music,
+    &FOLDERID_MusicLibrary, &FOLDERID_NetHood, &FOLDERID_NetworkFolder, &FOLDERID_Objects3D,
+    &FOLDERID_OneDrive, &FOLDERID_OriginalImages, &FOLDERID_PhotoAlbums, &FOLDERID_Pictures,
+    &FOLDERID_PicturesLibrary, &FOLDERID_Playlists, &FOLDERID_PrintHood, &FOLDERID_PrintersFolder,
+    &FOLDERID_Profile, &FOLDERID_ProgramData, &FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesCommon,
+    &FOLDERID_ProgramFilesCommonX64, &FOLDERID_ProgramFilesCommonX86, &FOLDERID_ProgramFilesX64,
+    &FOLDERID_ProgramFilesX86, &FOLDERID_Programs, &FOLDERID_Public, &FOLDERID_PublicDesktop,
+    &FOLDERID_PublicDocuments, &FOLDERID_PublicDownloads, &FOLDERID_PublicGameTasks,
+    &FOLDERID_PublicLibraries, &FOLDERID_PublicMusic, &FOLDERID_PublicPictures, &FOLDERID_PublicRingtones,
+    &FOLDERID_PublicUserTiles, &FOLDERID_PublicVideos, &FOLDERID_QuickLaunch, &FOLDERID_Recent,
+    &FOLDERID_RecordedCalls, &FOLDERID_RecordedTVLibrary, &FOLDERID_RecycleBinFolder,
+    &FOLDERID_ResourceDir, &FOLDERID_RetailDemo, &FOLDERID_Ringtones, &FOLDERID_RoamedTileImages,
+    &FOLDERID_RoamingAppData, &FOLDERID_RoamingTiles, &FOLDERID_SEARCH_CSC, &FOLDERID_SEARCH_MAPI,
+    &FOLDERID_SampleMusic, &FOLDERID_SamplePictures, &FOLDERID_SamplePlaylists, &FOLDERID_SampleVideos,
+    &FOLDERID_SavedGames, &FOLDERID_SavedPictures, &FOLDERID_SavedPicturesLibrary, &FOLDERID_SavedSearches,
+    &FOLDERID_Screenshots, &FOLDERID_SearchHistory, &FOLDERID_SearchHome, &FOLDERID_SearchTemplates,
+    &FOLDERID_SendTo, &FOLDERID_SidebarDefaultParts, &FOLDERID_SidebarParts, &FOLDERID_SkyDrive,
+    &FOLDERID_SkyDriveCameraRoll, &FOLDERID_SkyDriveDocuments, &FOLDERID_SkyDriveMusic,
+    &FOLDERID_SkyDrivePictures, &FOLDERID_StartMenu, &FOLDERID_StartMenuAllPrograms, &FOLDERID_Startup,
+    &FOLDERID_SyncManagerFolder, &FOLDERID_SyncResultsFolder, &FOLDERID_SyncSetupFolder, &FOLDERID_System,
+    &FOLDERID_SystemX86, &FOLDERID_Templates, &FOLDERID_UserPinned, &FOLDERID_UserProfiles,
+    &FOLDERID_UserProgramFiles, &FOLDERID_UserProgramFilesCommon, &FOLDERID_UsersFiles,
+    &FOLDERID_UsersLibraries, &FOLDERID_Videos, &FOLDERID_VideosLibrary, &FOLDERID_Windows
+};
+
+void AddKnownFolder(CStringArray& folders, REFKNOWNFOLDERID id)
+{
+    const HANDLE kDefaultUser = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1));
+    for (HANDLE token : { static_cast<HANDLE>(nullptr), kDefaultUser })
+    {
+        PWSTR path = nullptr;
+        if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, token, &path)) && path)
+            AddIfAny(folders, CString(path));
+        CoTaskMemFree(path);
+    }
+}
+
 // Every known folder the shell can name, for the running user and for new
 // users; the all-users ones come with them.
 void AddKnownFolders(CStringArray& folders)
 {
     const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    bool listed = false;
     IKnownFolderManager* manager = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_KnownFolderManager, nullptr, CLSCTX_INPROC_SERVER, IID_IKnownFolderManager,
                                    reinterpret_cast<void**>(&manager))))
@@ -182,20 +238,17 @@ void AddKnownFolders(CStringArray& folders)
         UINT count = 0;
         if (SUCCEEDED(manager->GetFolderIds(&ids, &count)) && ids)
         {
-            const HANDLE kDefaultUser = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1));
             for (UINT i = 0; i < count; ++i)
-            {
-                for (HANDLE token : { static_cast<HANDLE>(nullptr), kDefaultUser })
-                {
-                    PWSTR path = nullptr;
-                    if (SUCCEEDED(SHGetKnownFolderPath(ids[i], KF_FLAG_DONT_VERIFY, token, &path)) && path)
-                        AddIfAny(folders, CString(path));
-                    CoTaskMemFree(path);
-                }
-            }
-            CoTaskMemFree(ids);
+                AddKnownFolder(folders, ids[i]);
+            listed = true;
         }
+        CoTaskMemFree(ids);
         manager->Release();
+    }
+    if (!listed)
+    {
+        for (const KNOWNFOLDERID* id : kAllKnownFolders)
+            AddKnownFolder(folders, *id);
     }
     if (SUCCEEDED(initialised))
         CoUninitialize();

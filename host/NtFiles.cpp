@@ -178,12 +178,18 @@ bool WideBuffer::Reserve(DWORD capacity)
 bool IsExpectedEntry(HANDLE handle, const ExpectedEntry& expected, HandleFacts& facts, WideBuffer& scratch,
                      CString* longName)
 {
-    // Cheap facts first: most swaps show in the id or the reparse attribute.
+    // The reparse attribute and tag: a link put at the name after the listing
+    // (Windows opens it as the link) is never emptied or deleted as a file or
+    // folder, and a listed link that the open did not get as a link is left.
+    // The id: an entry exchanged for another since the listing (a folder
+    // moved in from elsewhere under the same name) is not deleted in its
+    // place; the removal's "gone" check relies on the same id.
     if (!ReadHandleFacts(handle, facts) || IsLink(facts.attributes, facts.reparseTag) != expected.link ||
         (expected.id != 0 && facts.id != expected.id))
         return false;
-    // The path is what catches a link that the platform followed on open
-    // (Wine follows every link, and lists a link to a file as the file).
+    // The path on the volume: a link that the platform followed on open (Wine
+    // follows every link, and lists a link to a file as the file, with the
+    // target's id) shows there as the target's place, outside the parent.
     const DWORD separator = expected.parentLength > 0 && expected.parentPath[expected.parentLength - 1] == L'\\' ? 0 : 1;
     const DWORD start = expected.parentLength + separator;
     // Room for the expected path and a little more, so that a longer one shows

@@ -72,7 +72,7 @@ done
 # tests passed, not skipped. Only the 32-bit-prefix tests may be skipped, and
 # only where such a prefix cannot be made (under emulation).
 outcome() {
-    sed -n "s/^ *[0-9]*\/[0-9]* Test *#[0-9]*: $2 \.* *\**\([A-Za-z]*\).*/\1/p" "build/$1/ctest.log" | head -n1
+    sed -n "s/^ *[0-9]*\/[0-9]* Test *#[0-9]*: $2 \.* *\**\([A-Za-z]*\).*/\1/p" "build/$1/ctest.log" | head -n1 || true
 }
 required=(i686:unit.wow64 i686:host.wow64 i686:e2e.wow64 i686:resources
           x86_64:unit.win64 x86_64:host.win64 x86_64:e2e.win64 x86_64:resources)
