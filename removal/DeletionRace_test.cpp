@@ -116,3 +116,80 @@ TEST_F(DeletionRace, FolderSwappedForALinkMidDeletion)
     std::printf("a folder was swapped at the end of %d of %d runs; sentinels were lost in %d\n", swapped, kRuns, robbed);
     EXPECT_GT(swapped, 0) << "the attack never landed: the test shows nothing";
 }
+
+namespace
+{
+
+// The attacker of a folder above the location: it owns that folder and
+// exchanges it, atomically and over and over, with a link to another folder
+// that holds a same-named subfolder (renameat2 with RENAME_EXCHANGE, which
+// needs no privilege), until told to stop; then it writes how many exchanges
+// it made and puts the real folder back under its name. The count file,
+// written at the first exchange, tells that they have begun.
+std::string ExchangerScript(const std::string& folder, const std::string& link, const std::string& stop,
+                            const std::string& count)
+{
+    return "import ctypes, os\n"
+           "libc = ctypes.CDLL(None, use_errno=True)\n"
+           "a, b = b'" + folder + "', b'" + link + "'\n"
+           "n = 0\n"
+           "while not os.path.exists('" + stop + "'):\n"
+           "    if libc.renameat2(-100, a, -100, b, 2) == 0:\n"
+           "        n += 1\n"
+           "        if n == 1:\n"
+           "            open('" + count + "', 'w').write('0')\n"
+           "if os.path.islink(a):\n"
+           "    libc.renameat2(-100, a, -100, b, 2)\n"
+           "open('" + count + "', 'w').write(str(n))\n"
+           "os.remove('" + stop + "')\n";
+}
+
+} // namespace
+
+// The location's parent is exchanged with a link while the removal opens the
+// location: whatever it meets, it deletes nothing the link leads to, and says
+// true only when the real location is gone.
+TEST_F(DeletionRace, FolderAboveTheLocationExchangedWithALink)
+{
+    const std::wstring owned = kRoot + L"\\Owned";
+    const std::wstring location = owned + L"\\VELTOR";
+    const std::wstring elsewhere = kRoot + L"\\Elsewhere\\VELTOR";
+    CreateFolders(owned);
+    CreateFolders(elsewhere);
+    const std::string sentinels = ShellOutput(MakeFiles(UnixPath(elsewhere)));
+    ASSERT_EQ(kFilesPerFolder, CountFiles(elsewhere)) << "no sentinels made: " << sentinels;
+    const std::string link = UnixPath(kRoot) + "/Swap";
+    ASSERT_EQ("link\n", ShellOutput("ln -s '" + UnixPath(kRoot + L"\\Elsewhere") + "' '" + link + "' && test -L '" +
+                                    link + "' && echo link"));
+    const std::wstring script = kRoot + L"\\exchanger.py";
+    const std::wstring stop = kRoot + L"\\stop";
+    const std::wstring count = kRoot + L"\\count";
+    WriteText(script, ExchangerScript(UnixPath(owned), link, UnixPath(stop), UnixPath(count)));
+
+    int exchanges = 0, deleted = 0;
+    const int kExchangeRuns = 30;
+    for (int run = 0; run < kExchangeRuns; ++run)
+    {
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        CreateFileWithText(location + L"\\veltor.exe");
+        ASSERT_TRUE(PathExists(location + L"\\veltor.exe"));
+        DeleteFileW(count.c_str());
+        ASSERT_TRUE(StartShellInBackground("python3 '" + UnixPath(script) + "'"));
+        for (int waited = 0; waited < 30000 && !PathExists(count); waited += 5)
+            Sleep(5);
+        ASSERT_TRUE(PathExists(count)) << "the exchanges did not begin";
+        const bool removed = CVELTORCleanerDlg::DeleteDirectoryTree(location.c_str());
+        CreateFileWithText(stop);
+        for (int waited = 0; waited < 30000 && PathExists(stop); waited += 10)
+            Sleep(10);
+        ASSERT_FALSE(PathExists(stop)) << "the exchanger did not stop";
+        exchanges += std::atoi(ShellOutput("cat '" + UnixPath(count) + "'").c_str());
+
+        EXPECT_EQ(kFilesPerFolder, CountFiles(elsewhere)) << "the link's side was deleted";
+        EXPECT_EQ(removed, !PathExists(location)) << "the result tells whether the real location is gone";
+        deleted += removed;
+    }
+    std::printf("%d exchanges in %d runs; the real location was deleted in %d and refused in the others\n", exchanges,
+                kExchangeRuns, deleted);
+    EXPECT_GT(exchanges, 0) << "the exchanges never ran: the test shows nothing";
+}
