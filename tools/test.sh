@@ -58,7 +58,7 @@ for i in 0 1; do
 done
 # How many scenarios each end-to-end run drove through the real dialog.
 e2e_counts() {
-    awk '/ Testing: e2e\./ { name = $3 }
+    awk '/ Testing: / { name = ($3 ~ /^e2e\./) ? $3 : "" }
          name && /^\[  PASSED  \] [0-9]+ test/ { print "   " name ": " $4 " scenarios passed"; name = "" }' \
         "build/$1/Testing/Temporary/LastTest.log" 2>/dev/null || true
 }
