@@ -228,7 +228,10 @@ void AddKnownFolder(CStringArray& folders, REFKNOWNFOLDERID id)
 // users; the all-users ones come with them.
 void AddKnownFolders(CStringArray& folders)
 {
-    const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // A multithreaded apartment needs no window (under Wine a first window
+    // brings up the desktop, and a process's exit waits for it); the
+    // in-process manager works in either kind.
+    const HRESULT initialised = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     bool listed = false;
     IKnownFolderManager* manager = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_KnownFolderManager, nullptr, CLSCTX_INPROC_SERVER, IID_IKnownFolderManager,
