@@ -8,6 +8,7 @@
 
 #include "host/NameCompare.h"
 #include "host/ProcAddress.h"
+#include "host/RelativeName.h"
 
 namespace
 {
@@ -70,15 +71,10 @@ LONG OpenRelative(HANDLE parent, const wchar_t* name, int length, ACCESS_MASK ac
         if (name[i] == L'\\' || name[i] == L'/')
             return kStatusNameInvalid;
     }
-    UNICODE_STRING objectName;
-    objectName.Buffer = const_cast<wchar_t*>(name);
-    objectName.Length = static_cast<USHORT>(length * sizeof(wchar_t));
-    objectName.MaximumLength = objectName.Length;
-    OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &objectName, OBJ_CASE_INSENSITIVE, parent, nullptr);
+    RelativeName relative(parent, name, static_cast<USHORT>(length), OBJ_CASE_INSENSITIVE);
     IO_STATUS_BLOCK io;
     HANDLE opened = nullptr;
-    const NTSTATUS status = createFile(&opened, access | SYNCHRONIZE, &attributes, &io, nullptr, 0, share, FILE_OPEN,
+    const NTSTATUS status = createFile(&opened, access | SYNCHRONIZE, &relative.attributes, &io, nullptr, 0, share, FILE_OPEN,
                                        options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
     if (status < 0)
         return status;

@@ -3,6 +3,7 @@
 #include <winternl.h>
 
 #include "host/ProcAddress.h"
+#include "host/RelativeName.h"
 #include "host/ScopedHandles.h"
 
 namespace
@@ -63,14 +64,9 @@ LONG OpenSubkey(HKEY parent, const wchar_t* name, USHORT length, ScopedRegKey& k
 {
     if (length == 0)
         return ERROR_INVALID_NAME;
-    UNICODE_STRING counted;
-    counted.Buffer = const_cast<wchar_t*>(name);
-    counted.Length = static_cast<USHORT>(length * sizeof(wchar_t));
-    counted.MaximumLength = counted.Length;
-    OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &counted, OBJ_CASE_INSENSITIVE | kOpenLink, parent, nullptr);
+    RelativeName relative(parent, name, length, OBJ_CASE_INSENSITIVE | kOpenLink);
     HANDLE opened = nullptr;
-    const NTSTATUS status = Calls().open(&opened, kKeyAccess, &attributes);
+    const NTSTATUS status = Calls().open(&opened, kKeyAccess, &relative.attributes);
     if (status < 0)
         return FromStatus(status);
     key = ScopedRegKey(static_cast<HKEY>(opened));

@@ -56,6 +56,21 @@ DWORD WINAPI RemoveOnThread(void* param)
     return 0;
 }
 
+// A folder the rule refuses, registered as the location: the scan counts it as
+// absent, and the removal, given it all the same, leaves it whole and fails.
+void ExpectRefusedAsLocation(const std::wstring& folder)
+{
+    SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", folder);
+    CVELTORCleanerDlg scanned;
+    Scan(scanned);
+    EXPECT_STREQ(L"", scanned.m_strRegisteredLocation);
+    CVELTORCleanerDlg dlg;
+    dlg.m_bFilesFound = true;
+    dlg.m_strRegisteredLocation = folder.c_str();
+    EXPECT_FALSE(Remove(dlg, true).files);
+    EXPECT_TRUE(PathExists(folder));
+}
+
 const wchar_t kBobProfile[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1001";
 
 class RemovalEngine : public testing::Test
@@ -192,17 +207,7 @@ TEST_F(RemovalEngine, FoldersRefusedAfterOpeningAreLeftWhole)
     {
         SCOPED_TRACE(row.what);
         ASSERT_TRUE(PathExists(row.folder)) << "the fixture does not reach the folder";
-        // The scan counts it as absent...
-        SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", row.folder);
-        CVELTORCleanerDlg scanned;
-        Scan(scanned);
-        EXPECT_STREQ(L"", scanned.m_strRegisteredLocation);
-        // ...and the removal, given it all the same, leaves it whole.
-        CVELTORCleanerDlg dlg;
-        dlg.m_bFilesFound = true;
-        dlg.m_strRegisteredLocation = row.folder.c_str();
-        EXPECT_FALSE(Remove(dlg, true).files);
-        EXPECT_TRUE(PathExists(row.folder));
+        ExpectRefusedAsLocation(row.folder);
         EXPECT_TRUE(PathExists(Expand(row.witness)));
     }
     // A location inside such a profile is a per-user installation, and allowed.
@@ -448,15 +453,7 @@ TEST_F(RemovalEngine, FoldersUsersKeepDataInAreLeftWhole)
         ASSERT_FALSE(row.folder.empty()) << "the system names no such folder";
         CreateFolders(row.folder);
         ASSERT_TRUE(PathExists(row.folder)) << "the fixture does not reach the folder";
-        SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", row.folder);
-        CVELTORCleanerDlg scanned;
-        Scan(scanned);
-        EXPECT_STREQ(L"", scanned.m_strRegisteredLocation);
-        CVELTORCleanerDlg dlg;
-        dlg.m_bFilesFound = true;
-        dlg.m_strRegisteredLocation = row.folder.c_str();
-        EXPECT_FALSE(Remove(dlg, true).files);
-        EXPECT_TRUE(PathExists(row.folder));
+        ExpectRefusedAsLocation(row.folder);
     }
     EXPECT_EQ("there\n", ShellOutput(isThere));
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host/ProcAddress.h"
+#include "host/RelativeName.h"
 #include "host/ScopedHandles.h"
 
 namespace
@@ -153,18 +154,14 @@ ScopedRegKey OpenCountedSubkey(const std::wstring& parent, const std::wstring& n
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, parent.c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, parentKey.Receive()) !=
         ERROR_SUCCESS)
         return ScopedRegKey();
-    UNICODE_STRING counted;
-    counted.Buffer = const_cast<wchar_t*>(name.data());
-    counted.Length = counted.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
-    OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &counted, OBJ_CASE_INSENSITIVE, parentKey.Get(), nullptr);
+    RelativeName relative(parentKey.Get(), name.data(), static_cast<USHORT>(name.size()), OBJ_CASE_INSENSITIVE);
     HANDLE key = nullptr;
     NTSTATUS status;
     if (create)
-        status = NtdllProc<NtCreateKeyFn>("NtCreateKey")(&key, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &attributes, 0, nullptr,
-                                                         0, nullptr);
+        status = NtdllProc<NtCreateKeyFn>("NtCreateKey")(&key, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &relative.attributes, 0,
+                                                         nullptr, 0, nullptr);
     else
-        status = NtdllProc<NtOpenKeyFn>("NtOpenKey")(&key, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &attributes);
+        status = NtdllProc<NtOpenKeyFn>("NtOpenKey")(&key, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &relative.attributes);
     return status >= 0 ? ScopedRegKey(static_cast<HKEY>(key)) : ScopedRegKey();
 }
 
