@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/NameCompare.h"
 #include "host/NtFiles.h"
 
 namespace
@@ -19,6 +18,8 @@ const ULONG kShareNoDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // Every entry is opened for what its deletion needs: DELETE, its attributes
 // read (the checks) and written (read-only cleared).
 const ACCESS_MASK kDeleteAccess = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
+// The opened handle does not hold what the listing showed (STATUS_OBJECT_TYPE_MISMATCH).
+const LONG kStatusNotAsListed = static_cast<LONG>(0xC0000024);
 
 bool IsDotOrDotDot(const FILE_ID_BOTH_DIR_INFO& entry)
 {
@@ -74,7 +75,7 @@ private:
     int m_depth = 0;
     int m_capacity = 0;
     BYTE* m_scratch = nullptr;
-    WideBuffer m_path;     // volume path of the deepest level, then "\" and an entry's name
+    WideBuffer m_path;     // volume path of the deepest level (the levels' paths are its prefixes)
     WideBuffer m_answer;   // an opened entry's volume path
     HANDLE m_topParent = INVALID_HANDLE_VALUE;  // where the top folder's deletion is checked
     const wchar_t* m_topName = nullptr;
@@ -150,9 +151,10 @@ LONG TreeWalk::OpenListed(const FILE_ID_BOTH_DIR_INFO& entry, ACCESS_MASK access
     if (status != kStatusSuccess)
         return status;
     handle = ScopedFileHandle(opened);
-    const ExpectedEntry expected = { m_path.Text(), level.pathLength, entry.FileName, static_cast<DWORD>(entry.FileNameLength / sizeof(wchar_t)),
+    const ExpectedEntry expected = { m_path.Text(), level.pathLength, entry.FileName,
+                                     static_cast<DWORD>(entry.FileNameLength / sizeof(wchar_t)),
                                      static_cast<ULONGLONG>(entry.FileId.QuadPart), link };
-    return IsExpectedEntry(opened, expected, facts, m_answer) ? kStatusSuccess : kStatusNameInvalid;
+    return IsExpectedEntry(opened, expected, facts, m_answer) ? kStatusSuccess : kStatusNotAsListed;
 }
 
 // A file, or a link as the link: Windows opens a link itself, never its
