@@ -107,7 +107,8 @@ CString RegisteredProfile(HKEY list, const CString& sid)
     return ExpandEnvironment(ReadStringValue(profile.Get(), L"ProfileImagePath"));
 }
 
-// The name of subkey index of key, however long; false at the end.
+// The name of subkey index of key (key names have at most 255 characters; an
+// entry that does not fit comes back empty); false at the end.
 bool SubkeyName(HKEY key, DWORD index, CString& name)
 {
     wchar_t buffer[256];
@@ -287,7 +288,7 @@ CString FinalPathOf(HANDLE handle, const CString& path)
     const CString final = ReadFinalPath(handle);
     if (!final.IsEmpty() || path.GetLength() < 3 || path[1] != L':')
         return final;
-    ScopedFileHandle root(CreateFileW(path.Left(3), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    ScopedFileHandle root(CreateFileW(path.Left(3), FILE_READ_ATTRIBUTES, kShareAll,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!root.IsValid())
         return CString();
@@ -314,7 +315,7 @@ CString ResolveFolder(const CString& path)
         return path;
     // The long-path form opens folders deeper than MAX_PATH too.
     const CString openable = path[1] == L':' && path[2] == L'\\' ? L"\\\\?\\" + path : path;
-    ScopedFileHandle folder(CreateFileW(openable, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    ScopedFileHandle folder(CreateFileW(openable, FILE_READ_ATTRIBUTES, kShareAll,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (folder.IsValid())
     {

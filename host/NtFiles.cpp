@@ -287,8 +287,7 @@ bool IsGoneFrom(HANDLE parent, const wchar_t* name, int length, ULONGLONG id)
     for (int check = 0;; ++check)
     {
         HANDLE opened;
-        const LONG status = OpenRelative(parent, name, length, FILE_READ_ATTRIBUTES,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0, &opened);
+        const LONG status = OpenRelative(parent, name, length, FILE_READ_ATTRIBUTES, kShareAll, 0, &opened);
         if (status == kStatusNotFound)
             return true;
         if (status == kStatusDeletePending && check < kPendingChecks)

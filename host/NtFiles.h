@@ -15,6 +15,11 @@ const LONG kStatusDeletePending = static_cast<LONG>(0xC0000056); // STATUS_DELET
 const LONG kStatusNotADirectory = static_cast<LONG>(0xC0000103); // STATUS_NOT_A_DIRECTORY
 const LONG kStatusUnavailable = static_cast<LONG>(0xC0000002);   // STATUS_NOT_IMPLEMENTED: no ntdll entry
 
+// Share modes: a look shares everything; a folder being emptied is held
+// without delete sharing, so nobody renames or replaces it meanwhile.
+const ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+const ULONG kShareNoDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
 // Opens the entry called name (length in characters, no separators) inside the
 // folder held by parent, never by a path, and never through a link at that
 // name where the platform allows; options are NtCreateFile's

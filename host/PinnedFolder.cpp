@@ -6,9 +6,6 @@
 namespace
 {
 
-const ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-const ULONG kShareNoDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
-
 // The names of path after its drive root "X:\", in order; false for anything
 // else or an empty name (a trailing backslash is no name).
 bool SplitLocalPath(const CString& path, CStringArray& names)

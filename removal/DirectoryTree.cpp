@@ -11,10 +11,6 @@ namespace
 
 const DWORD kListingBytes = 64 * 1024;
 
-const ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-// Folders are held without delete sharing: nobody renames or replaces them
-// while their content goes.
-const ULONG kShareNoDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
 // Every entry is opened for what its deletion needs: DELETE, its attributes
 // read (the checks) and written (read-only cleared).
 const ACCESS_MASK kDeleteAccess = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
@@ -167,7 +163,7 @@ bool TreeWalk::DeleteEntry(const FILE_ID_BOTH_DIR_INFO& entry, bool link)
     const LONG status = OpenListed(entry, kDeleteAccess, kShareAll, link ? 0 : FILE_NON_DIRECTORY_FILE, link, handle, facts);
     if (status == kStatusNotFound || status == kStatusDeletePending)
     {
-        // Gone since the listing, or going: the folder's own removal tells.
+        // Gone since the listing, or going: going counts once it has gone.
         return status == kStatusNotFound ||
                IsGoneFrom(m_levels[m_depth - 1].folder, entry.FileName,
                           static_cast<int>(entry.FileNameLength / sizeof(wchar_t)),
