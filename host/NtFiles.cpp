@@ -51,6 +51,7 @@ QueryDirectoryFn QueryDirectoryEntryPoint()
 
 const auto kFileIdBothDirectoryInformation = static_cast<FILE_INFORMATION_CLASS>(37);
 const NTSTATUS kStatusNoMoreFiles = static_cast<NTSTATUS>(0x80000006);
+const NTSTATUS kStatusNoSuchFile = static_cast<NTSTATUS>(0xC000000F);
 
 const auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
 const auto kFileAttributeTagInformation = static_cast<FILE_INFORMATION_CLASS>(35);
@@ -171,70 +172,35 @@ bool WideBuffer::Reserve(DWORD capacity)
     return true;
 }
 
-bool IsExpectedEntry(HANDLE handle, const ExpectedEntry& expected, HandleFacts& facts, WideBuffer& scratch,
-                     CString* longName)
+bool IsExpectedEntry(HANDLE handle, const ExpectedEntry& expected, HandleFacts& facts, WideBuffer& scratch)
 {
     // The reparse attribute and tag: a link put at the name after the listing
     // (Windows opens it as the link) is never emptied or deleted as a file or
     // folder, and a listed link that the open did not get as a link is left.
     // The id: an entry exchanged for another since the listing (a folder
-    // moved in from elsewhere under the same name) is not deleted in its
-    // place; the removal's "gone" check relies on the same id.
+    // moved in from elsewhere, or a link that the open followed while Wine
+    // still names the handle by the path it was asked for) is not taken for
+    // it; the removal's "gone" check relies on the same id.
     if (!ReadHandleFacts(handle, facts) || IsLink(facts.attributes, facts.reparseTag) != expected.link ||
-        (expected.id != 0 && facts.id != expected.id))
+        facts.id != expected.id)
         return false;
     // The path on the volume: a link that the platform followed on open (Wine
     // follows every link, and lists a link to a file as the file, with the
     // target's id) shows there as the target's place, outside the parent.
     const DWORD separator = expected.parentLength > 0 && expected.parentPath[expected.parentLength - 1] == L'\\' ? 0 : 1;
-    const DWORD start = expected.parentLength + separator;
-    // Room for the expected path and a little more, so that a longer one shows
-    // as not fitting; a long name of up to 255 characters where one is accepted.
-    const DWORD capacity = start + (longName ? 256 : expected.nameLength + 1) + 4;
+    const DWORD expectedLength = expected.parentLength + separator + expected.nameLength;
+    // Room for the expected path and a little more, so that a longer one shows as not fitting.
+    const DWORD capacity = expectedLength + 4;
     if (!scratch.Reserve(capacity))
         return false;
     wchar_t* path = scratch.Text();
     const DWORD length = ReadVolumePath(handle, path, capacity);
-    if (length <= start || !EqualIgnoringCase(path, static_cast<int>(expected.parentLength), expected.parentPath,
-                                              static_cast<int>(expected.parentLength)) ||
-        (separator && path[expected.parentLength] != L'\\'))
-        return false;
-    const wchar_t* name = path + start;
-    const int nameLength = static_cast<int>(length - start);
-    if (EqualIgnoringCase(name, nameLength, expected.name, static_cast<int>(expected.nameLength)))
-    {
-        if (longName)
-            *longName = CString(name, nameLength);
-        return true;
-    }
-    if (!longName || wmemchr(name, L'\\', nameLength))
-        return false;
-    *longName = CString(name, nameLength);
-    return true;
-}
-
-bool IsShortNameOf(HANDLE folder, const CString& shortName, const CString& longName, ULONGLONG id)
-{
-    const DWORD kBytes = 64 * 1024;
-    BYTE* batch = static_cast<BYTE*>(malloc(kBytes));
-    bool found = false;
-    DWORD bytes = 0;
-    for (bool restart = true; !found && batch && ReadListingBatch(folder, restart, batch, kBytes, bytes) == ListingRead::Batch;
-         restart = false)
-    {
-        const FILE_ID_BOTH_DIR_INFO* entry = nullptr;
-        for (DWORD offset = 0, next = 0; !found && offset < bytes && ListingEntryAt(batch, bytes, offset, entry, next);
-             offset = next)
-        {
-            found = static_cast<ULONGLONG>(entry->FileId.QuadPart) == id &&
-                    EqualIgnoringCase(entry->FileName, static_cast<int>(entry->FileNameLength / sizeof(wchar_t)), longName,
-                                      longName.GetLength()) &&
-                    EqualIgnoringCase(entry->ShortName, entry->ShortNameLength / sizeof(wchar_t), shortName,
-                                      shortName.GetLength());
-        }
-    }
-    free(batch);
-    return found;
+    return length == expectedLength &&
+           EqualIgnoringCase(path, static_cast<int>(expected.parentLength), expected.parentPath,
+                             static_cast<int>(expected.parentLength)) &&
+           (!separator || path[expected.parentLength] == L'\\') &&
+           EqualIgnoringCase(path + expected.parentLength + separator, static_cast<int>(expected.nameLength),
+                             expected.name, static_cast<int>(expected.nameLength));
 }
 
 namespace
@@ -352,4 +318,29 @@ bool IsWellFormedBatch(const BYTE* batch, DWORD bytes)
             return false;
     }
     return bytes > 0;
+}
+
+ListingRead FindListedEntry(HANDLE folder, const wchar_t* name, int length, BYTE* buffer, DWORD capacity,
+                            const FILE_ID_BOTH_DIR_INFO*& entry)
+{
+    QueryDirectoryFn query = QueryDirectoryEntryPoint();
+    if (!query || length <= 0 || length > 255)
+        return ListingRead::Error;
+    UNICODE_STRING mask;
+    mask.Buffer = const_cast<wchar_t*>(name);
+    mask.Length = mask.MaximumLength = static_cast<USHORT>(length * sizeof(wchar_t));
+    IO_STATUS_BLOCK io = {};
+    const NTSTATUS status = query(folder, nullptr, nullptr, nullptr, &io, buffer, capacity,
+                                  kFileIdBothDirectoryInformation, TRUE, &mask, TRUE);
+    if (status == kStatusNoMoreFiles || status == kStatusNoSuchFile)
+        return ListingRead::End;
+    DWORD next = 0;
+    if (status != 0 || io.Information == 0 || io.Information > capacity ||
+        !ListingEntryAt(buffer, static_cast<DWORD>(io.Information), 0, entry, next))
+        return ListingRead::Error;
+    // The file system matched the name against the long and the short name.
+    const bool named = EqualIgnoringCase(entry->FileName, static_cast<int>(entry->FileNameLength / sizeof(wchar_t)), name,
+                                         length) ||
+                       EqualIgnoringCase(entry->ShortName, entry->ShortNameLength / sizeof(wchar_t), name, length);
+    return named ? ListingRead::Batch : ListingRead::Error;
 }

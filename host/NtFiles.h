@@ -82,20 +82,14 @@ struct ExpectedEntry
     DWORD parentLength;
     const wchar_t* name;        // the entry's name in it
     DWORD nameLength;
-    ULONGLONG id;               // the id the listing showed; 0 when not known
+    ULONGLONG id;               // the id the listing showed
     bool link;                  // a link itself (true), or no link at all
 };
 // The handle holds the expected entry: a link or not as expected (a link
 // swapped in, or one the platform followed, fails), the listed id (not
 // swapped since), and its volume path is the parent's plus the name (not
-// reached through a link). With longName, another last name is accepted and
-// returned there, for the caller to check as a short name's long form.
-bool IsExpectedEntry(HANDLE handle, const ExpectedEntry& expected, HandleFacts& facts, WideBuffer& scratch,
-                     CString* longName = nullptr);
-
-// Whether the entry with this id that the folder lists under longName has
-// shortName as its 8.3 name.
-bool IsShortNameOf(HANDLE folder, const CString& shortName, const CString& longName, ULONGLONG id);
+// reached through a link).
+bool IsExpectedEntry(HANDLE handle, const ExpectedEntry& expected, HandleFacts& facts, WideBuffer& scratch);
 
 // Deletes the entry behind handle, opened with DELETE and FILE_WRITE_ATTRIBUTES
 // (for a read-only one), when its last handle closes: read-only is cleared
@@ -124,3 +118,10 @@ ListingRead ReadListingBatch(HANDLE folder, bool restart, BYTE* buffer, DWORD ca
 bool ListingEntryAt(const BYTE* batch, DWORD bytes, DWORD offset, const FILE_ID_BOTH_DIR_INFO*& entry, DWORD& next);
 // Whether every entry of the batch passes ListingEntryAt.
 bool IsWellFormedBatch(const BYTE* batch, DWORD bytes);
+
+// What the folder lists under name (its long name, or its 8.3 short name; no
+// wildcards): Batch with entry pointing into buffer, End when it lists no
+// such entry. The folder's handle must not have been listed before: Windows
+// keeps the name of a handle's first listing for all later ones.
+ListingRead FindListedEntry(HANDLE folder, const wchar_t* name, int length, BYTE* buffer, DWORD capacity,
+                            const FILE_ID_BOTH_DIR_INFO*& entry);

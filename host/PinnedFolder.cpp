@@ -1,6 +1,5 @@
 #include "host/PinnedFolder.h"
 
-#include "host/NameCompare.h"
 #include "host/NtFiles.h"
 
 namespace
@@ -57,32 +56,44 @@ bool OpenRoot(const CString& path, ULONG share, ScopedFileHandle& root, CString&
     return !finalPath.IsEmpty() && !volumePath.IsEmpty();
 }
 
-// One step down: the folder called name inside parent, checked to be that
-// entry and no link (the last may be a link itself); its long name returned.
+// One step down: the folder that parent lists under name (or under name as
+// its short name), opened by its long name inside parent and checked through
+// the handle to be that listed entry: the same id, no link (the last may be a
+// link itself), at the parent's path plus the long name. The listing is read
+// before the open, so a name exchanged for a link in between shows as another id.
 PinResult OpenStep(HANDLE parent, const CString& parentPath, const CString& name, ACCESS_MASK access, ULONG share,
                    bool last, ScopedFileHandle& folder, HandleFacts& facts, CString& longName)
 {
+    alignas(8) BYTE listing[sizeof(FILE_ID_BOTH_DIR_INFO) + 256 * sizeof(wchar_t)];
+    const FILE_ID_BOTH_DIR_INFO* listed = nullptr;
+    switch (FindListedEntry(parent, name, name.GetLength(), listing, sizeof listing, listed))
+    {
+    case ListingRead::End:
+        return PinResult::Missing;
+    case ListingRead::Error:
+        return PinResult::Refused;
+    case ListingRead::Batch:
+        break;
+    }
+    // For a reparse point the listing keeps its tag where extended attributes' size would be.
+    const bool link = IsLink(listed->FileAttributes, listed->EaSize);
+    if (link && !last)
+        return PinResult::Refused;
+    if (!(listed->FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return last ? PinResult::NotAFolder : PinResult::Missing;
+    longName = CString(listed->FileName, static_cast<int>(listed->FileNameLength / sizeof(wchar_t)));
+    const ULONGLONG id = static_cast<ULONGLONG>(listed->FileId.QuadPart);
+
     HANDLE opened;
-    const LONG status = OpenRelative(parent, name, name.GetLength(), access, share,
+    const LONG status = OpenRelative(parent, longName, longName.GetLength(), access, share,
                                      FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT, &opened);
     if (status != kStatusSuccess)
         return FromOpenStatus(status, last);
     folder = ScopedFileHandle(opened);
-    if (!ReadHandleFacts(opened, facts) || !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return PinResult::Refused;
-    const bool link = IsLink(facts.attributes, facts.reparseTag);
-    if (link && !last)
-        return PinResult::Refused;
     const ExpectedEntry expected = { parentPath.GetString(), static_cast<DWORD>(parentPath.GetLength()),
-                                     name.GetString(), static_cast<DWORD>(name.GetLength()), facts.id, link };
+                                     longName.GetString(), static_cast<DWORD>(longName.GetLength()), id, link };
     WideBuffer scratch;
-    if (!IsExpectedEntry(opened, expected, facts, scratch, &longName))
-        return PinResult::Refused;
-    // Another last name than the one asked for must be its long form.
-    if (!EqualIgnoringCase(longName, longName.GetLength(), name, name.GetLength()) &&
-        !IsShortNameOf(parent, name, longName, facts.id))
-        return PinResult::Refused;
-    return PinResult::Pinned;
+    return IsExpectedEntry(opened, expected, facts, scratch) ? PinResult::Pinned : PinResult::Refused;
 }
 
 } // namespace

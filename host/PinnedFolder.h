@@ -46,6 +46,7 @@ struct PinnedFolder
 
 // Opens the folder at path (a drive, a colon, a backslash and folder names)
 // from its volume's root, one name at a time inside the folder held before it.
-// Each is checked through its handle to be the entry of that name (or of the
-// long form of a short name) and no link, the last one may be a link itself.
+// Each is looked up in the held folder's listing (by its long or its short
+// name), opened by its long name, and checked through its handle to be that
+// listed entry and no link; the last one may be a link itself.
 PinResult PinFolder(const CString& path, PinPurpose purpose, PinnedFolder& folder);

@@ -166,7 +166,7 @@ TEST_F(DeletionRace, FolderAboveTheLocationExchangedWithALink)
     const std::wstring count = kRoot + L"\\count";
     WriteText(script, ExchangerScript(UnixPath(owned), link, UnixPath(stop), UnixPath(count)));
 
-    int exchanges = 0, deleted = 0;
+    int exchanges = 0, deleted = 0, robbed = 0;
     const int kExchangeRuns = 30;
     for (int run = 0; run < kExchangeRuns; ++run)
     {
@@ -185,11 +185,17 @@ TEST_F(DeletionRace, FolderAboveTheLocationExchangedWithALink)
         ASSERT_FALSE(PathExists(stop)) << "the exchanger did not stop";
         exchanges += std::atoi(ShellOutput("cat '" + UnixPath(count) + "'").c_str());
 
-        EXPECT_EQ(kFilesPerFolder, CountFiles(elsewhere)) << "the link's side was deleted";
+        const int sentinels = CountFiles(elsewhere);
+        EXPECT_EQ(kFilesPerFolder, sentinels) << "the link's side was deleted";
+        if (sentinels != kFilesPerFolder)
+        {
+            ++robbed;
+            ShellOutput(MakeFiles(UnixPath(elsewhere)));
+        }
         EXPECT_EQ(removed, !PathExists(location)) << "the result tells whether the real location is gone";
         deleted += removed;
     }
-    std::printf("%d exchanges in %d runs; the real location was deleted in %d and refused in the others\n", exchanges,
-                kExchangeRuns, deleted);
+    std::printf("%d exchanges in %d runs; the real location was deleted in %d and refused in the others; sentinels "
+                "were lost in %d\n", exchanges, kExchangeRuns, deleted, robbed);
     EXPECT_GT(exchanges, 0) << "the exchanges never ran: the test shows nothing";
 }
