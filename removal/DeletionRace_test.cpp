@@ -1,5 +1,5 @@
 // An ordinary user who can write inside a tree being deleted swaps one of its
-// folders for a link to somewhere else, as fast as a native process can: the
+// folders for a link to somewhere else, as fast as the system lets them: the
 // deletion must never reach what the link points at.
 #include <windows.h>
 
@@ -31,23 +31,83 @@ void WriteText(const std::wstring& path, const std::string& text)
     CloseHandle(file);
 }
 
-// The attacker: as soon as a folder of the tree has changed since the tree was
-// made (the deletion has begun inside it), it renames the folder away and puts
-// a link to the outside folder, which holds files of the same names, in its
-// place. Native rename(2) ignores the share modes that hold a folder on
-// Windows' side. The loop uses only the shell's own tests besides mv and ln.
-std::string AttackerScript(const std::string& tree, const std::string& outside, const std::string& stamp,
-                           const std::string& stop)
+// The attacker: once the deletion has begun inside the tree, it renames every
+// folder of the tree it can away and puts a link to the outside folder, which
+// holds files of the same names, in its place. It renames as a Windows program
+// must, so the share modes of the folders the deletion holds bind it as they
+// would on Windows; only the link is made natively (Wine cannot make one).
+// A native rename would ignore those share modes, and Wine deletes a file at
+// close by its stored name after checking that the name still reaches the same
+// file: a native rename between that check and the unlink sends it to a
+// same-named file elsewhere, whoever asked for the deletion. Windows deletes
+// the object itself and refuses the rename.
+struct Attacker
 {
-    return "cd '" + tree + "' || exit 1\n"
-           "while [ ! -e '" + stop + "' ]; do\n"
-           "  for d in Sub*; do\n"
-           "    if [ ! -L \"$d\" ] && [ \"$d\" -nt '" + stamp + "' ]; then\n"
-           "      mv \"$d\" \".gone-$d\" 2>/dev/null && ln -s '" + outside + "' \"$d\"\n"
-           "    fi\n"
-           "  done\n"
-           "done\n"
-           "rm -f '" + stop + "'\n";
+    std::wstring tree;
+    std::string unixTree;
+    std::string unixOutside;
+    FILETIME made[kFolders] = {};
+    volatile LONG stop = 0;
+    int swapped = 0;
+    int refusedWhileHeld = 0;
+};
+
+std::wstring SubFolder(const std::wstring& tree, int index, const wchar_t* prefix = L"")
+{
+    return tree + L"\\" + prefix + L"Sub" + std::to_wstring(index);
+}
+
+bool LastWriteTime(const std::wstring& path, FILETIME* time)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    *time = data.ftLastWriteTime;
+    return true;
+}
+
+bool DeletionHasBegun(const Attacker& attacker)
+{
+    for (int f = 0; f < kFolders; ++f)
+    {
+        FILETIME now;
+        if (!LastWriteTime(SubFolder(attacker.tree, f), &now) || CompareFileTime(&now, &attacker.made[f]) != 0)
+            return true;
+    }
+    return false;
+}
+
+DWORD WINAPI Attack(void* parameter)
+{
+    Attacker& attacker = *static_cast<Attacker*>(parameter);
+    while (!attacker.stop && !DeletionHasBegun(attacker))
+        Sleep(0);
+    bool done[kFolders] = {};
+    while (!attacker.stop)
+    {
+        for (int f = 0; f < kFolders; ++f)
+        {
+            if (done[f])
+                continue;
+            const std::wstring folder = SubFolder(attacker.tree, f);
+            if (MoveFileExW(folder.c_str(), SubFolder(attacker.tree, f, L".gone-").c_str(), 0))
+            {
+                const std::string name = "Sub" + std::to_string(f);
+                StartShellInBackground("ln -s '" + attacker.unixOutside + "' '" + attacker.unixTree + "/" + name + "'");
+                for (int waited = 0; waited < 10000 && GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
+                     waited += 1)
+                    Sleep(1);
+                ++attacker.swapped;
+                done[f] = true;
+            }
+            else if (GetLastError() == ERROR_SHARING_VIOLATION)
+                ++attacker.refusedWhileHeld;
+            else
+                done[f] = true; // already deleted
+        }
+        Sleep(0);
+    }
+    return 0;
 }
 
 class DeletionRace : public testing::Test
@@ -75,46 +135,49 @@ TEST_F(DeletionRace, FolderSwappedForALinkMidDeletion)
 {
     CreateFolders(kTree);
     CreateFolders(kOutside);
-    const std::string outside = UnixPath(kOutside);
-    const std::string tree = UnixPath(kTree);
-    const std::wstring script = L"C:\\VELTOR Test\\attacker.sh";
-    const std::wstring stop = L"C:\\VELTOR Test\\stop";
-    const std::string stamp = UnixPath(L"C:\\VELTOR Test") + "/stamp";
-    const std::string made = ShellOutput(MakeFiles(outside));
+    const std::string made = ShellOutput(MakeFiles(UnixPath(kOutside)));
     ASSERT_EQ(kFilesPerFolder, CountFiles(kOutside)) << "no sentinels made: " << made;
-    WriteText(script, AttackerScript(tree, outside, stamp, UnixPath(stop)));
+    Attacker attacker;
+    attacker.tree = kTree;
+    attacker.unixTree = UnixPath(kTree);
+    attacker.unixOutside = UnixPath(kOutside);
 
-    int swapped = 0, robbed = 0;
+    int swappedRuns = 0, robbed = 0, refusedWhileHeld = 0;
     for (int run = 0; run < kRuns; ++run)
     {
         SCOPED_TRACE(testing::Message() << "run " << run);
         RemoveTree(kTree);
         for (int f = 0; f < kFolders; ++f)
-            ShellOutput(MakeFiles(tree + "/Sub" + std::to_string(f)));
+        {
+            ShellOutput(MakeFiles(attacker.unixTree + "/Sub" + std::to_string(f)));
+            ASSERT_TRUE(LastWriteTime(SubFolder(kTree, f), &attacker.made[f]));
+        }
         ASSERT_EQ(kFilesPerFolder, CountFiles(kTree + L"\\Sub0")) << "no tree made";
-        ShellOutput("sleep 0.05; touch '" + stamp + "'");
 
-        ASSERT_TRUE(StartShellInBackground("sh '" + UnixPath(script) + "'"));
+        attacker.stop = 0;
+        attacker.swapped = 0;
+        attacker.refusedWhileHeld = 0;
+        HANDLE thread = CreateThread(nullptr, 0, &Attack, &attacker, 0, nullptr);
+        ASSERT_NE(nullptr, thread);
         const bool deleted = CVELTORCleanerDlg::DeleteDirectoryTree(kTree.c_str());
-        CreateFileWithText(stop);
-        for (int waited = 0; waited < 30000 && PathExists(stop); waited += 10)
-            Sleep(10);
-        ASSERT_FALSE(PathExists(stop)) << "the attacker did not stop";
+        InterlockedExchange(&attacker.stop, 1);
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 30000)) << "the attacker did not stop";
+        CloseHandle(thread);
+        swappedRuns += attacker.swapped > 0;
+        refusedWhileHeld += attacker.refusedWhileHeld;
 
-        const std::string moved = ShellOutput("ls -a '" + tree + "' 2>/dev/null | grep -c gone");
-        if (!moved.empty() && moved[0] != '0')
-            ++swapped;
         const int sentinels = CountFiles(kOutside);
         EXPECT_EQ(kFilesPerFolder, sentinels) << "sentinels were deleted through a swapped link";
         if (sentinels != kFilesPerFolder)
         {
             ++robbed;
-            ShellOutput(MakeFiles(outside));
+            ShellOutput(MakeFiles(attacker.unixOutside));
         }
         EXPECT_EQ(deleted, !PathExists(kTree)) << "the result tells whether the tree is gone";
     }
-    std::printf("a folder was swapped at the end of %d of %d runs; sentinels were lost in %d\n", swapped, kRuns, robbed);
-    EXPECT_GT(swapped, 0) << "the attack never landed: the test shows nothing";
+    std::printf("a folder was swapped for a link during %d of %d runs; renaming a folder the deletion held was "
+                "refused %d times; sentinels were lost in %d\n", swappedRuns, kRuns, refusedWhileHeld, robbed);
+    EXPECT_GT(swappedRuns, 0) << "the attack never landed: the test shows nothing";
 }
 
 namespace
