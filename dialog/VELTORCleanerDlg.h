@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "afx/afxwin.h"
+#include "host/PinnedFolder.h"
+
+class ProtectedFoldersOnce;
 
 class CVELTORCleanerDlg : public CDialog
 {
@@ -17,7 +20,7 @@ public:
 
     // Installation scan (scan/)
     void DetectInstallation();
-    bool ReadInstallLocation(CString& location, bool productKey);
+    bool ReadInstallLocation(CString& location, FolderIdentity& identity, bool productKey, ProtectedFoldersOnce& guard);
     bool FindProgramFilesFolders(CString& x86Location, CString& nativeLocation);
 
     // Removal (removal/)
@@ -25,6 +28,9 @@ public:
     // Deletes the folder at path with everything beneath it, when the location
     // rule allows; true when it is gone, also when it was gone already.
     static bool DeleteDirectoryTree(const wchar_t* path);
+    // The same for a folder the scan found: only when the folder there now is
+    // the one the scan saw (identity), judged by the rule of this removal (guard).
+    static bool DeleteScannedFolder(const CString& path, const FolderIdentity& identity, ProtectedFoldersOnce& guard);
 
     // Findings summary (dialog/)
     void ShowFindingsSummary();
@@ -60,6 +66,14 @@ public:
     CString m_strRegisteredLocation;
     CString m_strX86ProgramFilesLocation;
     CString m_strNativeProgramFilesLocation;
+
+    // What each folder found is, beside its text: the removal deletes that
+    // folder and nothing moved to its place since.
+    FolderIdentity m_idInstallBaseVendor;
+    FolderIdentity m_idLegacyInstallBaseVendor;
+    FolderIdentity m_idRegisteredLocation;
+    FolderIdentity m_idX86ProgramFilesLocation;
+    FolderIdentity m_idNativeProgramFilesLocation;
 
     CButton m_radioLeaveFiles;
     bool m_bX86Host;

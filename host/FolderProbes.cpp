@@ -6,18 +6,27 @@
 #include <shobjidl.h>
 #include <userenv.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "host/NameCompare.h"
 #include "host/NtFiles.h"
 #include "host/RegistryText.h"
 #include "host/ScopedHandles.h"
+#include "host/VariableExpansion.h"
 
 namespace
 {
 
 const wchar_t kCurrentVersionKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 const wchar_t kProfileListKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+const wchar_t kMachineEnvironmentKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 const wchar_t kUserShellFoldersKey[] = L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const wchar_t kShellFoldersKey[] = L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t kVolatileEnvironmentKey[] = L"\\Volatile Environment";
+const wchar_t kUserEnvironmentKey[] = L"\\Environment";
+const wchar_t kSystemSid[] = L"S-1-5-18";
+const wchar_t kSystemProfile[] = L"%SystemRoot%\\System32\\config\\systemprofile";
 // The folders of a profile that its user keeps data in, where Windows puts
 // them unless the user moved them: for profiles whose own settings are not
 // loaded, these names are all there is to go by.
@@ -30,142 +39,291 @@ const wchar_t* const kProfileDataFolders[] = {
     L"AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup",
     L"AppData\\Roaming\\Microsoft\\Windows\\SendTo", L"AppData\\Roaming\\Microsoft\\Windows\\Templates",
 };
+// A path value can be no longer than the longest path, with its terminator.
+const DWORD kPathValueBytes = (kLongestPath + 1) * sizeof(wchar_t);
 
-void AddIfAny(CStringArray& folders, const CString& folder)
+// What the sources name, and whether each answered completely. A source that
+// could name a folder but could not be read with certainty leaves the list
+// incomplete, which protects everything: never a shorter list.
+struct Sources
 {
-    if (!folder.IsEmpty())
-        folders.Add(folder);
+    CStringArray texts;
+    bool complete = true;
+
+    void Add(const CString& text)
+    {
+        if (!text.IsEmpty())
+            texts.Add(text);
+    }
+};
+
+// Text that a Win32 call fills, asked for its length first; growing while it grows.
+template <typename Fill>
+bool ReadGrowingText(Fill fill, CString& text)
+{
+    DWORD capacity = MAX_PATH;
+    for (int attempt = 0; attempt < 8 && capacity <= kLongestPath + 1; ++attempt)
+    {
+        std::unique_ptr<wchar_t[]> buffer(new wchar_t[capacity]);
+        const DWORD length = fill(buffer.get(), capacity);
+        if (length == 0)
+            return false;
+        if (length < capacity)
+        {
+            text = CString(buffer.get(), static_cast<int>(length));
+            return true;
+        }
+        capacity = length + 1;
+    }
+    return false;
 }
 
-// A registry value's text, however long, when it is a string.
-CString ReadStringValue(HKEY key, const wchar_t* name)
+enum class StringRead
 {
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ) || size == 0 || size > 0x10000)
-        return CString();
-    BYTE* data = new BYTE[size];
+    Text,
+    None,    // no such value, or not a string: names no folder
+    Failed,  // there, and not read
+};
+
+// A string value's text, whatever its length up to the longest path.
+StringRead ReadStringValue(HKEY key, const wchar_t* name, CString& text)
+{
+    RegistryData data;
+    switch (ReadRegistryValue(key, name, kPathValueBytes, data))
+    {
+    case ValueRead::Absent:
+        return StringRead::None;
+    case ValueRead::TooLong:
+    case ValueRead::Failed:
+        return StringRead::Failed;
+    case ValueRead::Read:
+        break;
+    }
+    if (data.type != REG_SZ && data.type != REG_EXPAND_SZ)
+        return StringRead::None;
+    text = TextFromRegistryData(data.bytes.get(), data.size);
+    return StringRead::Text;
+}
+
+// Opens a key for reading in the native view: true when open, false when it is
+// not there; a key that is there and cannot be read makes the list incomplete.
+bool OpenKeyToRead(HKEY root, const CString& subkey, ScopedRegKey& key, Sources& sources)
+{
+    const LONG status = RegOpenKeyExW(root, subkey, 0, KEY_READ | KEY_WOW64_64KEY, key.Receive());
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        sources.complete = false;
+    return status == ERROR_SUCCESS;
+}
+
+// The name of subkey index of key (key names have at most 255 characters);
+// false at the end, or when the listing fails, which leaves the list incomplete.
+bool SubkeyName(HKEY key, DWORD index, CString& name, Sources& sources)
+{
+    wchar_t buffer[256];
+    DWORD length = 256;
+    const LONG status = RegEnumKeyExW(key, index, buffer, &length, nullptr, nullptr, nullptr, nullptr);
+    if (status != ERROR_SUCCESS && status != ERROR_NO_MORE_ITEMS)
+        sources.complete = false;
+    name = status == ERROR_SUCCESS ? CString(buffer, static_cast<int>(length)) : CString();
+    return status == ERROR_SUCCESS;
+}
+
+// Every value name of key (value names have at most 16,383 characters).
+bool ValueNames(HKEY key, CStringArray& names, Sources& sources)
+{
+    std::unique_ptr<wchar_t[]> name(new wchar_t[16384]);
+    for (DWORD index = 0;; ++index)
+    {
+        DWORD length = 16384;
+        const LONG status = RegEnumValueW(key, index, name.get(), &length, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_NO_MORE_ITEMS)
+            return true;
+        if (status != ERROR_SUCCESS)
+        {
+            sources.complete = false;
+            return false;
+        }
+        names.Add(CString(name.get(), static_cast<int>(length)));
+    }
+}
+
+// Every string value of key as a variable.
+void AddVariablesOfKey(HKEY root, const CString& subkey, VariableTable& variables, Sources& sources)
+{
+    ScopedRegKey key;
+    CStringArray names;
+    if (!OpenKeyToRead(root, subkey, key, sources) || !ValueNames(key.Get(), names, sources))
+        return;
+    for (int i = 0; i < names.GetSize(); ++i)
+    {
+        CString value;
+        const StringRead read = ReadStringValue(key.Get(), names[i], value);
+        if (read == StringRead::Failed)
+            sources.complete = false;
+        else if (read == StringRead::Text)
+            variables.Add(names[i], value);
+    }
+}
+
+CString ProcessVariable(const wchar_t* name)
+{
+    CString value;
+    ReadGrowingText([name](wchar_t* buffer, DWORD capacity) { return GetEnvironmentVariableW(name, buffer, capacity); },
+                    value);
+    return value;
+}
+
+// The variables that are the same for every user of the machine: the system's
+// own folders (as the native side names them, also to a 32-bit process) and
+// the machine's environment.
+VariableTable MachineVariables(const CString& windows, Sources& sources)
+{
+    VariableTable variables;
+    variables.Add(L"SystemRoot", windows);
+    variables.Add(L"windir", windows);
+    if (windows.GetLength() >= 2)
+        variables.Add(L"SystemDrive", windows.Left(2));
+    const CString nativeProgramFiles = ProcessVariable(L"ProgramW6432");
+    const CString nativeCommonFiles = ProcessVariable(L"CommonProgramW6432");
+    variables.Add(L"ProgramFiles", nativeProgramFiles.IsEmpty() ? ProcessVariable(L"ProgramFiles") : nativeProgramFiles);
+    variables.Add(L"CommonProgramFiles", nativeCommonFiles.IsEmpty() ? ProcessVariable(L"CommonProgramFiles") : nativeCommonFiles);
+    for (const wchar_t* name : { L"ProgramFiles(x86)", L"CommonProgramFiles(x86)", L"ProgramW6432",
+                                 L"CommonProgramW6432", L"ProgramData", L"ALLUSERSPROFILE", L"PUBLIC" })
+    {
+        const CString value = ProcessVariable(name);
+        if (!value.IsEmpty())
+            variables.Add(name, value);
+    }
+    AddVariablesOfKey(HKEY_LOCAL_MACHINE, kMachineEnvironmentKey, variables, sources);
+    return variables;
+}
+
+// A folder named by a setting: expanded with the given variables, or, where a
+// name is unknown or the setting is empty, no certain answer.
+void AddSetting(const CString& text, const VariableTable& variables, Sources& sources)
+{
+    CString expanded;
+    if (text.IsEmpty() || !ExpandVariables(text, variables, expanded))
+    {
+        sources.complete = false;
+        return;
+    }
+    sources.Add(expanded);
+}
+
+void AddStringSetting(HKEY key, const wchar_t* name, const VariableTable& variables, Sources& sources)
+{
     CString text;
-    if (RegQueryValueExW(key, name, nullptr, &type, data, &size) == ERROR_SUCCESS)
-        text = TextFromRegistryData(data, size);
-    delete[] data;
-    return text;
-}
-
-// text with environment variables expanded, however long; empty when it fails.
-CString ExpandEnvironment(const CString& text)
-{
-    const DWORD needed = ExpandEnvironmentStringsW(text, nullptr, 0);
-    if (needed == 0 || needed > 0x8000)
-        return CString();
-    wchar_t* expanded = new wchar_t[needed];
-    const DWORD length = ExpandEnvironmentStringsW(text, expanded, needed);
-    CString result = length > 0 && length <= needed ? CString(expanded) : CString();
-    delete[] expanded;
-    return result;
-}
-
-// A user's folder setting expanded against that user's profile, not the running user's.
-CString ExpandForProfile(const CString& text, const CString& profile)
-{
-    static const wchar_t kVariable[] = L"%USERPROFILE%";
-    const int variableLength = 13;
-    if (!profile.IsEmpty() && text.GetLength() >= variableLength &&
-        EqualIgnoringCase(text, variableLength, kVariable, variableLength))
-        return ExpandEnvironment(profile + text.Mid(variableLength));
-    return ExpandEnvironment(text);
-}
-
-CString ShellFolder(int csidl)
-{
-    wchar_t path[MAX_PATH];
-    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path)))
-        return CString();
-    return CString(path);
+    switch (ReadStringValue(key, name, text))
+    {
+    case StringRead::Failed:
+        sources.complete = false;
+        break;
+    case StringRead::None:
+        break;
+    case StringRead::Text:
+        AddSetting(text, variables, sources);
+        break;
+    }
 }
 
 // The native registry view names both program-files folders, also to a 32-bit process.
-void AddCurrentVersionFolders(CStringArray& folders)
+void AddCurrentVersionFolders(const VariableTable& machine, Sources& sources)
 {
     ScopedRegKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCurrentVersionKey, 0, KEY_READ | KEY_WOW64_64KEY, key.Receive()) != ERROR_SUCCESS)
+    if (!OpenKeyToRead(HKEY_LOCAL_MACHINE, kCurrentVersionKey, key, sources))
         return;
     static const wchar_t* const names[] = {
         L"ProgramFilesDir", L"ProgramFilesDir (x86)", L"ProgramW6432Dir",
         L"CommonFilesDir", L"CommonFilesDir (x86)", L"CommonW6432Dir",
     };
     for (const wchar_t* name : names)
-        AddIfAny(folders, ReadStringValue(key.Get(), name));
+        AddStringSetting(key.Get(), name, machine, sources);
 }
 
-// The profile folder that ProfileList registers for the user with this SID.
-CString RegisteredProfile(HKEY list, const CString& sid)
+// The profile folder that ProfileList registers for the user with this SID,
+// expanded with the machine's variables; empty when none is registered.
+CString RegisteredProfile(HKEY list, const CString& sid, const VariableTable& machine, Sources& sources)
 {
     ScopedRegKey profile;
-    if (RegOpenKeyExW(list, sid, 0, KEY_READ | KEY_WOW64_64KEY, profile.Receive()) != ERROR_SUCCESS)
+    CString text, expanded;
+    if (!OpenKeyToRead(list, sid, profile, sources))
         return CString();
-    return ExpandEnvironment(ReadStringValue(profile.Get(), L"ProfileImagePath"));
-}
-
-// The name of subkey index of key (key names have at most 255 characters; an
-// entry that does not fit comes back empty); false at the end.
-bool SubkeyName(HKEY key, DWORD index, CString& name)
-{
-    wchar_t buffer[256];
-    DWORD length = 256;
-    const LONG status = RegEnumKeyExW(key, index, buffer, &length, nullptr, nullptr, nullptr, nullptr);
-    name = status == ERROR_SUCCESS ? CString(buffer, static_cast<int>(length)) : CString();
-    return status == ERROR_SUCCESS || status == ERROR_MORE_DATA;
+    switch (ReadStringValue(profile.Get(), L"ProfileImagePath", text))
+    {
+    case StringRead::None:
+        return CString();
+    case StringRead::Failed:
+        sources.complete = false;
+        return CString();
+    case StringRead::Text:
+        break;
+    }
+    if (text.IsEmpty() || !ExpandVariables(text, machine, expanded))
+    {
+        sources.complete = false;
+        return CString();
+    }
+    return expanded;
 }
 
 // Every profile that Windows knows, wherever it lies, with its users' data folders.
-void AddRegisteredProfiles(CStringArray& folders)
+void AddRegisteredProfiles(const VariableTable& machine, Sources& sources)
 {
     ScopedRegKey list;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileListKey, 0, KEY_READ | KEY_WOW64_64KEY, list.Receive()) != ERROR_SUCCESS)
+    if (!OpenKeyToRead(HKEY_LOCAL_MACHINE, kProfileListKey, list, sources))
         return;
     CString sid;
-    for (DWORD index = 0; SubkeyName(list.Get(), index, sid); ++index)
+    for (DWORD index = 0; SubkeyName(list.Get(), index, sid, sources); ++index)
     {
-        const CString home = sid.IsEmpty() ? CString() : RegisteredProfile(list.Get(), sid);
+        const CString home = RegisteredProfile(list.Get(), sid, machine, sources);
         if (home.IsEmpty())
             continue;
-        folders.Add(home);
+        sources.Add(home);
         for (const wchar_t* dataFolder : kProfileDataFolders)
-            folders.Add(home + L"\\" + dataFolder);
+            sources.Add(home + L"\\" + dataFolder);
     }
 }
 
+// The variables a loaded user's settings were written for: that user's
+// registered profile, session and own environment, then the machine's.
+VariableTable UserVariables(const CString& sid, const CString& profile, const VariableTable& machine, Sources& sources)
+{
+    VariableTable variables;
+    if (!profile.IsEmpty())
+        variables.Add(L"USERPROFILE", profile);
+    AddVariablesOfKey(HKEY_USERS, sid + kVolatileEnvironmentKey, variables, sources);
+    AddVariablesOfKey(HKEY_USERS, sid + kUserEnvironmentKey, variables, sources);
+    variables.AddAll(machine);
+    return variables;
+}
+
 // The folders of every user whose settings are loaded, as those settings name
-// them: wherever a user moved a folder, it is protected there.
-void AddLoadedUsersFolders(CStringArray& folders)
+// them, expanded with that user's own variables: wherever a user moved a
+// folder, it is protected there.
+void AddLoadedUsersFolders(const VariableTable& machine, Sources& sources)
 {
     ScopedRegKey list;
-    RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileListKey, 0, KEY_READ | KEY_WOW64_64KEY, list.Receive());
-    wchar_t defaultProfile[MAX_PATH] = L"";
-    DWORD defaultLength = MAX_PATH;
-    if (!GetDefaultUserProfileDirectoryW(defaultProfile, &defaultLength))
-        defaultProfile[0] = L'\0';
+    OpenKeyToRead(HKEY_LOCAL_MACHINE, kProfileListKey, list, sources);
     CString sid;
-    for (DWORD index = 0; SubkeyName(HKEY_USERS, index, sid); ++index)
+    for (DWORD index = 0; SubkeyName(HKEY_USERS, index, sid, sources); ++index)
     {
-        if (sid.IsEmpty())
-            continue;
-        const CString profile = sid == L".DEFAULT" ? CString(defaultProfile)
-                                                   : (list.IsValid() ? RegisteredProfile(list.Get(), sid) : CString());
+        // The default hive is the local system account's, whose profile lies
+        // where Windows puts it unless registered elsewhere.
+        const bool systemHive = EqualIgnoringCase(sid, sid.GetLength(), L".DEFAULT", 8);
+        CString profile = list.IsValid() ? RegisteredProfile(list.Get(), systemHive ? CString(kSystemSid) : sid, machine, sources)
+                                         : CString();
+        if (profile.IsEmpty() && systemHive)
+            ExpandVariables(kSystemProfile, machine, profile);
+        const VariableTable variables = UserVariables(sid, profile, machine, sources);
         for (const wchar_t* keyName : { kUserShellFoldersKey, kShellFoldersKey })
         {
             ScopedRegKey key;
-            if (RegOpenKeyExW(HKEY_USERS, sid + keyName, 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
+            CStringArray names;
+            if (!OpenKeyToRead(HKEY_USERS, sid + keyName, key, sources) || !ValueNames(key.Get(), names, sources))
                 continue;
-            for (DWORD value = 0;; ++value)
-            {
-                wchar_t name[16384];
-                DWORD nameLength = 16384;
-                if (RegEnumValueW(key.Get(), value, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-                    break;
-                AddIfAny(folders, ExpandForProfile(ReadStringValue(key.Get(), name), profile));
-            }
+            for (int i = 0; i < names.GetSize(); ++i)
+                AddStringSetting(key.Get(), names[i], variables, sources);
         }
     }
 }
@@ -213,27 +371,42 @@ const KNOWNFOLDERID* const kAllKnownFolders[] = {
     &FOLDERID_UsersLibraries, &FOLDERID_Videos, &FOLDERID_VideosLibrary, &FOLDERID_Windows
 };
 
-void AddKnownFolder(CStringArray& folders, REFKNOWNFOLDERID id)
+void AddKnownFolder(Sources& sources, REFKNOWNFOLDERID id)
 {
+    // A known folder that the shell cannot name has no place on disk (a
+    // virtual folder, or one this Windows does not define).
     const HANDLE kDefaultUser = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1));
     for (HANDLE token : { static_cast<HANDLE>(nullptr), kDefaultUser })
     {
         PWSTR path = nullptr;
         if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, token, &path)) && path)
-            AddIfAny(folders, CString(path));
+            sources.Add(CString(path));
         CoTaskMemFree(path);
     }
 }
 
+bool IsDefinedKnownFolder(REFKNOWNFOLDERID id)
+{
+    for (const KNOWNFOLDERID* defined : kAllKnownFolders)
+    {
+        if (IsEqualGUID(*defined, id))
+            return true;
+    }
+    return false;
+}
+
 // Every known folder the shell can name, for the running user and for new
-// users; the all-users ones come with them.
-void AddKnownFolders(CStringArray& folders)
+// users; the all-users ones come with them. Every id Windows defines, and
+// whatever else the known-folder manager lists (folders that programs
+// registered), so that neither source alone decides.
+void AddKnownFolders(Sources& sources)
 {
     // A multithreaded apartment needs no window (under Wine a first window
     // brings up the desktop, and a process's exit waits for it); the
     // in-process manager works in either kind.
     const HRESULT initialised = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    bool listed = false;
+    for (const KNOWNFOLDERID* id : kAllKnownFolders)
+        AddKnownFolder(sources, *id);
     IKnownFolderManager* manager = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_KnownFolderManager, nullptr, CLSCTX_INPROC_SERVER, IID_IKnownFolderManager,
                                    reinterpret_cast<void**>(&manager))))
@@ -243,41 +416,28 @@ void AddKnownFolders(CStringArray& folders)
         if (SUCCEEDED(manager->GetFolderIds(&ids, &count)) && ids)
         {
             for (UINT i = 0; i < count; ++i)
-                AddKnownFolder(folders, ids[i]);
-            listed = true;
+            {
+                if (!IsDefinedKnownFolder(ids[i]))
+                    AddKnownFolder(sources, ids[i]);
+            }
         }
         CoTaskMemFree(ids);
         manager->Release();
-    }
-    if (!listed)
-    {
-        for (const KNOWNFOLDERID* id : kAllKnownFolders)
-            AddKnownFolder(folders, *id);
     }
     if (SUCCEEDED(initialised))
         CoUninitialize();
 }
 
-CString ProfilesFolder()
-{
-    wchar_t path[MAX_PATH];
-    DWORD size = MAX_PATH;
-    if (!GetProfilesDirectoryW(path, &size))
-        return CString();
-    return CString(path);
-}
-
 // text with 8.3 short names expanded as far as it exists; text itself otherwise.
 CString ExpandShortNames(const CString& text)
 {
-    const DWORD needed = GetLongPathNameW(text, nullptr, 0);
-    if (needed == 0 || needed > 0x8000)
+    CString expanded;
+    const CString longForm = L"\\\\?\\" + text;
+    if (!ReadGrowingText([&](wchar_t* buffer, DWORD capacity) { return GetLongPathNameW(longForm, buffer, capacity); },
+                         expanded) ||
+        expanded.GetLength() < 4)
         return text;
-    wchar_t* expanded = new wchar_t[needed];
-    const DWORD length = GetLongPathNameW(text, expanded, needed);
-    const CString result = length > 0 && length < needed ? CString(expanded) : text;
-    delete[] expanded;
-    return result;
+    return expanded.Mid(4);
 }
 
 // Where the folder held by handle and named by path really is. Where Windows
@@ -306,24 +466,143 @@ CString FinalPathOf(HANDLE handle, const CString& path)
     return rootFinal + volume.Mid(prefix + 1);
 }
 
-// Where a folder really is, as the deletion will see it: read from a handle
-// (every link on the way followed), or the text with short names expanded
-// when it cannot be opened.
-CString ResolveFolder(const CString& path)
+// The full path Windows makes of text: "." and ".." resolved, "/" read as a
+// separator, trailing dots and spaces dropped, as every Win32 open does.
+bool FullPathOf(const CString& text, CString& full)
 {
-    if (path.GetLength() < 3)
-        return path;
-    // The long-path form opens folders deeper than MAX_PATH too.
-    const CString openable = path[1] == L':' && path[2] == L'\\' ? L"\\\\?\\" + path : path;
+    return ReadGrowingText([&](wchar_t* buffer, DWORD capacity) {
+        return GetFullPathNameW(text, capacity, buffer, nullptr);
+    }, full);
+}
+
+bool IsDrivePath(const CString& path)
+{
+    return path.GetLength() >= 3 && path[1] == L':' && path[2] == L'\\';
+}
+
+// Opening failed because nothing is there, or nothing can be there.
+bool IsNotThere(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+           error == ERROR_BAD_PATHNAME || error == ERROR_DIRECTORY;
+}
+
+void ResolveInto(const CString& text, ProtectedFolders& folders, CStringArray& out);
+
+// A link's own place: where its parent really is, and its own long name.
+// Windows opens a link as itself, so a location naming it is judged there.
+void AddLinkPlace(const CString& full, ProtectedFolders& folders, CStringArray& out)
+{
+    WIN32_FIND_DATAW found;
+    ScopedFindHandle find(FindFirstFileW(L"\\\\?\\" + full, &found));
+    const int cut = full.GetLength() - 1;
+    int separator = cut;
+    while (separator > 2 && full[separator] != L'\\')
+        --separator;
+    if (!find.IsValid() || separator <= 2)
+    {
+        folders.complete = false;
+        return;
+    }
+    CStringArray parent;
+    ResolveInto(full.Left(separator), folders, parent);
+    for (int i = 0; i < parent.GetSize(); ++i)
+    {
+        CString place = parent[i];
+        if (place[place.GetLength() - 1] != L'\\')
+            place += L'\\';
+        out.Add(place + found.cFileName);
+    }
+}
+
+// Where the folder that text names really is, read from a handle (every link
+// on the way followed) and, for a link, its own place too. A folder that is
+// not there is protected by its full path; one that is there and cannot be
+// opened leaves the list incomplete.
+void ResolveInto(const CString& text, ProtectedFolders& folders, CStringArray& out)
+{
+    CString full;
+    if (!FullPathOf(text, full))
+    {
+        folders.complete = false;
+        return;
+    }
+    // A network or device path is no place the removal reaches; its text stands for it.
+    if (!IsDrivePath(full))
+    {
+        out.Add(full);
+        return;
+    }
+    // The long-path form opens folders deeper than MAX_PATH too, and reads the
+    // full path as it stands.
+    const CString openable = L"\\\\?\\" + full;
     ScopedFileHandle folder(CreateFileW(openable, FILE_READ_ATTRIBUTES, kShareAll,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (folder.IsValid())
+    if (!folder.IsValid())
     {
-        const CString final = FinalPathOf(folder.Get(), path);
-        if (!final.IsEmpty())
-            return final;
+        if (IsNotThere(GetLastError()))
+            out.Add(ExpandShortNames(full));
+        else
+            folders.complete = false;
+        return;
     }
-    return ExpandShortNames(path);
+    const CString final = FinalPathOf(folder.Get(), full);
+    out.Add(final.IsEmpty() ? full : final);
+    const DWORD attributes = GetFileAttributesW(openable);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        AddLinkPlace(full, folders, out);
+}
+
+// The texts in a stable order without repeats (case ignored), so that each is opened once.
+void SortUnique(CStringArray& texts, CStringArray& unique)
+{
+    const int count = texts.GetSize();
+    std::unique_ptr<int[]> order(new int[count]);
+    for (int i = 0; i < count; ++i)
+        order[i] = i;
+    auto compare = [&](int a, int b) {
+        return CompareStringOrdinal(texts[a], texts[a].GetLength(), texts[b], texts[b].GetLength(), TRUE) == CSTR_LESS_THAN;
+    };
+    std::sort(order.get(), order.get() + count, compare);
+    for (int i = 0; i < count; ++i)
+    {
+        if (i > 0 && !compare(order[i - 1], order[i]))
+            continue;
+        unique.Add(texts[order[i]]);
+    }
+}
+
+CString SystemWindowsFolder()
+{
+    CString windows;
+    ReadGrowingText([](wchar_t* buffer, DWORD capacity) { return GetSystemWindowsDirectoryW(buffer, capacity); }, windows);
+    return windows;
+}
+
+CString ProfilesFolder()
+{
+    CString profiles;
+    ReadGrowingText([](wchar_t* buffer, DWORD capacity) {
+        DWORD size = capacity;
+        if (GetProfilesDirectoryW(buffer, &size))
+            return static_cast<DWORD>(wcslen(buffer));
+        return GetLastError() == ERROR_INSUFFICIENT_BUFFER ? size : 0;
+    }, profiles);
+    return profiles;
+}
+
+// The one place a folder must resolve to: the first answer, or nothing.
+CString ResolveOne(const CString& text, ProtectedFolders& folders)
+{
+    CStringArray places;
+    if (!text.IsEmpty())
+        ResolveInto(text, folders, places);
+    if (places.GetSize() == 0)
+    {
+        folders.complete = false;
+        return CString();
+    }
+    return places[0];
 }
 
 } // namespace
@@ -331,24 +610,23 @@ CString ResolveFolder(const CString& path)
 ProtectedFolders ReadProtectedFolders()
 {
     ProtectedFolders folders;
-    wchar_t windows[MAX_PATH];
-    const UINT length = GetSystemWindowsDirectoryW(windows, MAX_PATH);
-    if (length > 0 && length < MAX_PATH)
-        folders.windows = ResolveFolder(windows);
-    folders.profiles = ResolveFolder(ProfilesFolder());
+    Sources sources;
+    const CString windows = SystemWindowsFolder();
+    folders.windows = ResolveOne(windows, folders);
+    folders.profiles = ResolveOne(ProfilesFolder(), folders);
 
+    const VariableTable machine = MachineVariables(windows, sources);
+    AddCurrentVersionFolders(machine, sources);
+    AddRegisteredProfiles(machine, sources);
+    AddLoadedUsersFolders(machine, sources);
+    AddKnownFolders(sources);
+
+    CStringArray unique;
+    SortUnique(sources.texts, unique);
     CStringArray keep;
-    static const int csidls[] = {
-        CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86, CSIDL_PROGRAM_FILES_COMMON,
-        CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_COMMON_APPDATA,
-    };
-    for (int csidl : csidls)
-        AddIfAny(keep, ShellFolder(csidl));
-    AddCurrentVersionFolders(keep);
-    AddRegisteredProfiles(keep);
-    AddLoadedUsersFolders(keep);
-    AddKnownFolders(keep);
-    for (int i = 0; i < keep.GetSize(); ++i)
-        folders.keep.Add(ResolveFolder(keep[i]));
+    for (int i = 0; i < unique.GetSize(); ++i)
+        ResolveInto(unique[i], folders, keep);
+    folders.keep = keep;
+    folders.complete = folders.complete && sources.complete;
     return folders;
 }

@@ -213,37 +213,49 @@ bool SetAttributes(HANDLE handle, DWORD attributes)
     return SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) != FALSE;
 }
 
-bool HasOtherNames(HANDLE handle)
+DWORD CountNames(HANDLE handle)
 {
     FILE_STANDARD_INFO standard;
-    return GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) &&
-           standard.NumberOfLinks > 1;
+    return GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) ? standard.NumberOfLinks : 0;
 }
 
-bool MarkForDeletion(HANDLE handle)
+bool SetDeletion(HANDLE handle, bool deleteOnClose)
 {
-    FILE_DISPOSITION_INFO disposition = { TRUE };
+    FILE_DISPOSITION_INFO disposition = { static_cast<BOOLEAN>(deleteOnClose ? TRUE : FALSE) };
     return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
+
+const DeletionCalls kSystemCalls = { &SetAttributes, &SetDeletion, &CountNames };
 
 } // namespace
 
 bool DeleteThroughHandle(HANDLE handle, const HandleFacts& facts)
 {
+    return DeleteThroughHandle(handle, facts, kSystemCalls);
+}
+
+bool DeleteThroughHandle(HANDLE handle, const HandleFacts& facts, const DeletionCalls& calls)
+{
     // Windows refuses to delete a read-only file or folder. The attribute
     // belongs to the file, not to this name of it.
-    const bool readOnly = (facts.attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    const bool otherNames = readOnly && !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) && HasOtherNames(handle);
-    if (readOnly && !SetAttributes(handle, facts.attributes & ~FILE_ATTRIBUTE_READONLY))
+    if (!(facts.attributes & FILE_ATTRIBUTE_READONLY))
+        return calls.setDeletion(handle, true);
+    // A folder has one name; a file whose names cannot be counted may have more.
+    const bool otherNames = !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) && calls.countNames(handle) != 1;
+    if (!calls.setAttributes(handle, facts.attributes & ~FILE_ATTRIBUTE_READONLY))
         return false;
-    if (!MarkForDeletion(handle))
+    if (!calls.setDeletion(handle, true))
     {
-        if (readOnly)
-            SetAttributes(handle, facts.attributes);
+        calls.setAttributes(handle, facts.attributes);
         return false;
     }
-    if (otherNames)
-        SetAttributes(handle, facts.attributes);
+    if (otherNames && !calls.setAttributes(handle, facts.attributes))
+    {
+        // The other names would stay writable: better this name stays too.
+        calls.setDeletion(handle, false);
+        calls.setAttributes(handle, facts.attributes);
+        return false;
+    }
     return true;
 }
 

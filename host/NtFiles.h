@@ -93,9 +93,20 @@ bool IsExpectedEntry(HANDLE handle, const ExpectedEntry& expected, HandleFacts& 
 
 // Deletes the entry behind handle, opened with DELETE and FILE_WRITE_ATTRIBUTES
 // (for a read-only one), when its last handle closes: read-only is cleared
-// first and, for a file with other names, put back once the deletion is
-// pending, so those names keep it.
+// first and, for a file that has or may have other names, put back once the
+// deletion is pending, so those names keep it. Where it cannot be put back,
+// the deletion is called off and the result is false.
 bool DeleteThroughHandle(HANDLE handle, const HandleFacts& facts);
+
+// The system calls that deletion makes, apart, so that every outcome of each
+// can be tried.
+struct DeletionCalls
+{
+    bool (*setAttributes)(HANDLE handle, DWORD attributes);
+    bool (*setDeletion)(HANDLE handle, bool deleteOnClose);
+    DWORD (*countNames)(HANDLE handle);  // 0 when the system cannot say
+};
+bool DeleteThroughHandle(HANDLE handle, const HandleFacts& facts, const DeletionCalls& calls);
 
 // Whether the entry called name with this id has gone from parent: parent
 // answers and the name is absent or names something else. An entry whose

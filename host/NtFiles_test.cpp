@@ -103,3 +103,81 @@ TEST(NtFiles, ListingBatchesAreCheckedBeforeUse)
     EXPECT_EQ(12u, entry->FileNameLength);
     EXPECT_EQ(batch.used, next);
 }
+
+namespace
+{
+
+// One deletion's system answers, and what the deletion did with them.
+struct FakeFile
+{
+    bool clearWorks, markWorks, restoreWorks;
+    DWORD names;
+    DWORD attributes;
+    bool deleteOnClose = false;
+    int attributeWrites = 0;
+};
+FakeFile* g_file = nullptr;
+
+bool FakeSetAttributes(HANDLE, DWORD attributes)
+{
+    const bool works = ++g_file->attributeWrites == 1 ? g_file->clearWorks : g_file->restoreWorks;
+    if (works)
+        g_file->attributes = attributes;
+    return works;
+}
+
+bool FakeSetDeletion(HANDLE, bool deleteOnClose)
+{
+    if (deleteOnClose && !g_file->markWorks)
+        return false;
+    g_file->deleteOnClose = deleteOnClose;
+    return true;
+}
+
+DWORD FakeCountNames(HANDLE)
+{
+    return g_file->names;
+}
+
+} // namespace
+
+// A read-only file's other names keep the attribute, or its deletion is
+// called off and reported failed; a name count the system cannot give counts
+// as other names.
+TEST(NtFiles, OtherNamesKeepReadOnlyOrTheDeletionFails)
+{
+    const DWORD ro = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE;
+    const DWORD roFolder = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY;
+    const DWORD cleared = FILE_ATTRIBUTE_ARCHIVE;
+    struct
+    {
+        const char* what;
+        DWORD attributes, names;
+        bool clearWorks, markWorks, restoreWorks;
+        bool deleted, deleteOnClose;
+        DWORD attributesAfter;
+    } const rows[] = {
+        { "a plain file", FILE_ATTRIBUTE_ARCHIVE, 1, true, true, true, true, true, FILE_ATTRIBUTE_ARCHIVE },
+        { "read-only, one name", ro, 1, true, true, false, true, true, cleared },
+        { "read-only, two names", ro, 2, true, true, true, true, true, ro },
+        { "read-only, two names, restore fails", ro, 2, true, true, false, false, false, cleared },
+        { "read-only, names unknown", ro, 0, true, true, true, true, true, ro },
+        { "read-only, names unknown, restore fails", ro, 0, true, true, false, false, false, cleared },
+        { "read-only folder", roFolder, 0, true, true, false, true, true, FILE_ATTRIBUTE_DIRECTORY },
+        { "clearing refused", ro, 2, false, true, true, false, false, ro },
+        { "deletion refused", ro, 1, true, false, true, false, false, ro },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        FakeFile file = { row.clearWorks, row.markWorks, row.restoreWorks, row.names, row.attributes };
+        g_file = &file;
+        HandleFacts facts;
+        facts.attributes = row.attributes;
+        const DeletionCalls calls = { &FakeSetAttributes, &FakeSetDeletion, &FakeCountNames };
+        EXPECT_EQ(row.deleted, DeleteThroughHandle(nullptr, facts, calls));
+        EXPECT_EQ(row.deleteOnClose, file.deleteOnClose);
+        EXPECT_EQ(row.attributesAfter, file.attributes);
+        g_file = nullptr;
+    }
+}

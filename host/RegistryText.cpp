@@ -21,3 +21,38 @@ std::optional<bool> IsX86ArchitectureText(const char* data, DWORD bytes)
         return false;
     return (data[0] == 'x' || data[0] == 'X') && data[1] == '8' && data[2] == '6';
 }
+
+ValueRead ReadRegistryValue(HKEY key, const wchar_t* name, DWORD maxBytes, RegistryData& data)
+{
+    // A value that keeps growing between the two calls is given up on, not chased.
+    const int kAttempts = 8;
+    for (int attempt = 0; attempt < kAttempts; ++attempt)
+    {
+        DWORD size = 0;
+        LONG status = RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size);
+        if (status == ERROR_FILE_NOT_FOUND)
+            return ValueRead::Absent;
+        if (status != ERROR_SUCCESS)
+            return ValueRead::Failed;
+        if (size > maxBytes)
+            return ValueRead::TooLong;
+        // One spare byte pair, so that the data always ends in a null code unit.
+        std::unique_ptr<BYTE[]> bytes(new BYTE[size + 2]);
+        DWORD read = size;
+        DWORD type = 0;
+        status = RegQueryValueExW(key, name, nullptr, &type, bytes.get(), &read);
+        if (status == ERROR_MORE_DATA)
+            continue;
+        if (status == ERROR_FILE_NOT_FOUND)
+            return ValueRead::Absent;
+        if (status != ERROR_SUCCESS || read > size)
+            return ValueRead::Failed;
+        bytes[read] = 0;
+        bytes[read + 1] = 0;
+        data.bytes = static_cast<std::unique_ptr<BYTE[]>&&>(bytes);
+        data.size = read;
+        data.type = type;
+        return ValueRead::Read;
+    }
+    return ValueRead::Failed;
+}

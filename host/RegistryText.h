@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 
 #include "afx/afxstr.h"
@@ -14,3 +15,20 @@ CString TextFromRegistryData(const BYTE* data, DWORD bytes);
 // Whether the 8-bit architecture text in the first `bytes` bytes of data is "x86"
 // in any letter case; no value when the text is empty.
 std::optional<bool> IsX86ArchitectureText(const char* data, DWORD bytes);
+
+// A registry value's data, read whole whatever its length.
+struct RegistryData
+{
+    std::unique_ptr<BYTE[]> bytes;
+    DWORD size = 0;
+    DWORD type = 0;
+};
+enum class ValueRead
+{
+    Read,
+    Absent,   // no such value
+    TooLong,  // more than the caller's limit
+    Failed,   // the value is there and could not be read
+};
+// Asks the value's size, then reads it; asks again while the value grows in between.
+ValueRead ReadRegistryValue(HKEY key, const wchar_t* name, DWORD maxBytes, RegistryData& data);

@@ -23,10 +23,32 @@ bool DeleteSoftwareSubkey(const wchar_t* subkey)
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
-bool DeleteVendorFolderOf(const CString& installBase)
+bool DeleteVendorFolderOf(const CString& installBase, const FolderIdentity& identity, ProtectedFoldersOnce& guard)
 {
     const CString vendor = VendorFolderOf(installBase);
-    return !vendor.IsEmpty() && CVELTORCleanerDlg::DeleteDirectoryTree(vendor);
+    return !vendor.IsEmpty() && CVELTORCleanerDlg::DeleteScannedFolder(vendor, identity, guard);
+}
+
+// What the pin says of the folder at the path: deleted when it is there and
+// allowed (and, when expected, the same folder); gone counts as removed.
+bool DeletePinned(const CString& path, const FolderIdentity* expected, ProtectedFoldersOnce& guard)
+{
+    PinnedFolder pinned;
+    switch (PinDeletableFolder(path, PinPurpose::Delete, guard, pinned))
+    {
+    case PinResult::Missing:
+        return true;
+    case PinResult::NotAFolder:
+    case PinResult::Refused:
+        return false;
+    case PinResult::Pinned:
+        break;
+    }
+    // Another folder moved to the scanned place since the scan is not the
+    // user's to lose: nothing in it is touched, and the group fails.
+    if (expected && !IsSameFolder(*expected, ReadIdentity(pinned.handle.Get())))
+        return false;
+    return DeletePinnedTree(pinned);
 }
 
 } // namespace
@@ -35,6 +57,8 @@ void CVELTORCleanerDlg::RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved
                                            bool& bFilesRemoved)
 {
     EnableRedirectionTrust();
+    // Read when the first folder is judged, once for this removal.
+    ProtectedFoldersOnce guard;
 
     if (m_bProductKeyFound)
         bKeysRemoved = DeleteSoftwareSubkey(L"VELTOR");
@@ -47,10 +71,10 @@ void CVELTORCleanerDlg::RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved
     if (m_bInstallBaseFound)
     {
         if (!m_strInstallBase.IsEmpty())
-            bInstallBaseRemoved = DeleteVendorFolderOf(m_strInstallBase);
+            bInstallBaseRemoved = DeleteVendorFolderOf(m_strInstallBase, m_idInstallBaseVendor, guard);
         if (!m_strLegacyInstallBase.IsEmpty())
         {
-            const bool removed = DeleteVendorFolderOf(m_strLegacyInstallBase);
+            const bool removed = DeleteVendorFolderOf(m_strLegacyInstallBase, m_idLegacyInstallBaseVendor, guard);
             bInstallBaseRemoved = m_strInstallBase.IsEmpty() ? removed : (bInstallBaseRemoved && removed);
         }
     }
@@ -58,10 +82,18 @@ void CVELTORCleanerDlg::RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved
     if (bRemoveFiles && m_bFilesFound)
     {
         bFilesRemoved = true;
-        const CString* const folders[] = { &m_strRegisteredLocation, &m_strX86ProgramFilesLocation, &m_strNativeProgramFilesLocation };
-        for (const CString* folder : folders)
+        const struct
         {
-            if (!folder->IsEmpty() && !DeleteDirectoryTree(*folder))
+            const CString* path;
+            const FolderIdentity* identity;
+        } folders[] = {
+            { &m_strRegisteredLocation, &m_idRegisteredLocation },
+            { &m_strX86ProgramFilesLocation, &m_idX86ProgramFilesLocation },
+            { &m_strNativeProgramFilesLocation, &m_idNativeProgramFilesLocation },
+        };
+        for (const auto& folder : folders)
+        {
+            if (!folder.path->IsEmpty() && !DeleteScannedFolder(*folder.path, *folder.identity, guard))
                 bFilesRemoved = false;
         }
     }
@@ -73,16 +105,11 @@ void CVELTORCleanerDlg::RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved
 // is not there counts as removed.
 bool CVELTORCleanerDlg::DeleteDirectoryTree(const wchar_t* path)
 {
-    PinnedFolder pinned;
-    switch (PinDeletableFolder(CString(path), PinPurpose::Delete, pinned))
-    {
-    case PinResult::Missing:
-        return true;
-    case PinResult::NotAFolder:
-    case PinResult::Refused:
-        return false;
-    case PinResult::Pinned:
-        break;
-    }
-    return DeletePinnedTree(pinned);
+    ProtectedFoldersOnce guard;
+    return DeletePinned(CString(path), nullptr, guard);
+}
+
+bool CVELTORCleanerDlg::DeleteScannedFolder(const CString& path, const FolderIdentity& identity, ProtectedFoldersOnce& guard)
+{
+    return DeletePinned(path, &identity, guard);
 }

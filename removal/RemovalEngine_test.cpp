@@ -64,9 +64,11 @@ void ExpectRefusedAsLocation(const std::wstring& folder)
     CVELTORCleanerDlg scanned;
     Scan(scanned);
     EXPECT_STREQ(L"", scanned.m_strRegisteredLocation);
+    // Given it all the same, as if the scan had seen this very folder there.
     CVELTORCleanerDlg dlg;
     dlg.m_bFilesFound = true;
     dlg.m_strRegisteredLocation = folder.c_str();
+    dlg.m_idRegisteredLocation = IdentityOf(folder);
     EXPECT_FALSE(Remove(dlg, true).files);
     EXPECT_TRUE(PathExists(folder));
 }
@@ -215,6 +217,7 @@ TEST_F(RemovalEngine, FoldersRefusedAfterOpeningAreLeftWhole)
     CVELTORCleanerDlg dlg;
     dlg.m_bFilesFound = true;
     dlg.m_strRegisteredLocation = L"C:\\OtherProfiles\\bob\\VELTOR";
+    dlg.m_idRegisteredLocation = IdentityOf(L"C:\\OtherProfiles\\bob\\VELTOR");
     EXPECT_TRUE(Remove(dlg, true).files);
     EXPECT_FALSE(PathExists(L"C:\\OtherProfiles\\bob\\VELTOR"));
 
@@ -330,6 +333,8 @@ TEST_F(RemovalEngine, ProtectedOrOddFoldersAreLeftAlone)
     dlg.m_strRegisteredLocation = L"C:\\windows\\VELTOR Guard";
     dlg.m_bInstallBaseFound = true;
     dlg.m_strInstallBase = L"C:\\VELTOR Data\\Dravenhal\\VELTOR\\InstallShell";  // "VELTOR" inside the data folder's name
+    dlg.m_idRegisteredLocation = IdentityOf(L"C:\\windows\\VELTOR Guard");
+    dlg.m_idInstallBaseVendor = IdentityOf(L"C:\\VELTOR Data\\Dravenhal");
 
     const Outcome o = Remove(dlg, true);
     EXPECT_FALSE(o.files);
@@ -466,4 +471,159 @@ TEST_F(RemovalEngine, FoldersUsersKeepDataInAreLeftWhole)
     RemoveTree(L"C:\\OtherProfiles");
     RemoveTree(L"C:\\LongProfiles");
     RemoveTree(relocated);
+}
+
+// Someone who can rename inside a found folder's parent moves another folder
+// to its place while the dialog waits: Remove touches nothing in it, and the
+// group fails. (A folder that is simply gone since the scan counts as removed:
+// TargetsThatVanishedAfterTheScanCountAsRemoved.)
+TEST_F(RemovalEngine, FoldersReplacedSinceTheScanAreLeftWhole)
+{
+    struct
+    {
+        const char* what;
+        const wchar_t* folder;   // what the scan finds
+        const wchar_t* content;  // a file of the installation inside it
+        bool Outcome::*group;
+    } const rows[] = {
+        { "the registered location", L"C:\\VELTOR Test\\Location", L"veltor.exe", &Outcome::files },
+        { "the vendor folder of the installation base", L"{appdata}\\Dravenhal", L"VELTOR\\InstallShell\\setup.log",
+          &Outcome::base },
+        { "the program-files folder", L"{pf}\\VELTOR", L"veltor.exe", &Outcome::files },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ClearVeltorTraces();
+        const std::wstring folder = Expand(row.folder);
+        const std::wstring moved = folder + L" moved";
+        CreateFileWithText(folder + L"\\" + row.content);
+        SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", L"C:\\VELTOR Test\\Location");
+        CreateFileWithText(L"C:\\VELTOR Decoy\\keep.txt");
+        CVELTORCleanerDlg dlg;
+        Scan(dlg);
+        ASSERT_TRUE(row.group == &Outcome::files ? dlg.m_bFilesFound : dlg.m_bInstallBaseFound);
+
+        MoveFolder(folder, moved);
+        MoveFolder(L"C:\\VELTOR Decoy", folder);
+        const Outcome o = Remove(dlg, true);
+        EXPECT_FALSE(o.*row.group);
+        EXPECT_TRUE(PathExists(folder + L"\\keep.txt"));
+        EXPECT_TRUE(PathExists(moved + L"\\" + row.content));
+        RemoveTree(folder);
+        RemoveTree(moved);
+    }
+}
+
+// A registered profile spelt as Windows reads it but not as the folder's own
+// name: the profile and its users' data folders are still protected.
+TEST_F(RemovalEngine, ProfilesSpeltAnyWayAreLeftWhole)
+{
+    CreateFileWithText(L"C:\\OtherProfiles\\bob\\NTUSER.DAT");
+    CreateFileWithText(L"C:\\OtherProfiles\\bob\\Documents\\letter.txt");
+    CreateFolders(L"C:\\OtherProfiles\\elsewhere");
+    const wchar_t* const spellings[] = {
+        L"C:\\OtherProfiles\\.\\bob",
+        L"C:\\OtherProfiles\\elsewhere\\..\\bob",
+        L"C:\\OtherProfiles\\bob\\",
+        L"C:\\OtherProfiles\\bob.",
+        L"C:\\OTHERPROFILES\\BOB",
+        L"C:/OtherProfiles/bob",
+    };
+    for (const wchar_t* spelling : spellings)
+    {
+        SetStringValue(kBobProfile, L"ProfileImagePath", spelling);
+        for (const wchar_t* location : { L"C:\\OtherProfiles\\bob", L"C:\\OtherProfiles\\bob\\Documents" })
+        {
+            SCOPED_TRACE(std::string(spelling, spelling + wcslen(spelling)) + " / " +
+                         std::string(location, location + wcslen(location)));
+            ExpectRefusedAsLocation(location);
+            EXPECT_TRUE(PathExists(L"C:\\OtherProfiles\\bob\\NTUSER.DAT"));
+            EXPECT_TRUE(PathExists(L"C:\\OtherProfiles\\bob\\Documents\\letter.txt"));
+        }
+    }
+    DeleteKeyTree(kBobProfile);
+    RemoveTree(L"C:\\OtherProfiles");
+}
+
+namespace
+{
+
+// Carol's settings are loaded: her registered profile, her session's and her
+// own variables, and her shell folders written with them.
+class LoadedUser : public RemovalEngine
+{
+protected:
+    void SetUp() override
+    {
+        RemovalEngine::SetUp();
+        SetStringValue(kCarolProfile, L"ProfileImagePath", L"C:\\OtherProfiles\\carol");
+        const std::wstring user = kCarolSid;
+        SetUserValue(HKEY_USERS, user + L"\\Volatile Environment", L"USERNAME", L"carol-v");
+        SetUserValue(HKEY_USERS, user + L"\\Volatile Environment", L"APPDATA", L"C:\\OtherProfiles\\carol\\AppData\\Roaming");
+        SetUserValue(HKEY_USERS, user + L"\\Environment", L"VELTOR_PICTURES", L"C:\\Carol Pictures");
+    }
+    void TearDown() override
+    {
+        RegDeleteTreeW(HKEY_USERS, kCarolSid);
+        RegDeleteKeyW(HKEY_USERS, kCarolSid);
+        DeleteKeyTree(kCarolProfile);
+        RemoveTree(L"C:\\OtherProfiles");
+        RemoveTree(L"C:\\Carol Pictures");
+        RemovalEngine::TearDown();
+    }
+    void SetShellFolder(const wchar_t* name, const std::wstring& value)
+    {
+        SetUserValue(HKEY_USERS, std::wstring(kCarolSid) + L"\\" + kUserShellFolders, name, value);
+    }
+};
+
+} // namespace
+
+// Her folders are where her variables say, not where the running user's would.
+TEST_F(LoadedUser, FoldersNamedWithTheUsersOwnVariablesAreLeftWhole)
+{
+    struct { const wchar_t* value; const wchar_t* folder; } const rows[] = {
+        { L"C:\\OtherProfiles\\%USERNAME%\\Faves", L"C:\\OtherProfiles\\carol-v\\Faves" },
+        { L"%APPDATA%\\Tunes", L"C:\\OtherProfiles\\carol\\AppData\\Roaming\\Tunes" },
+        { L"%USERPROFILE%\\..\\carol-docs", L"C:\\OtherProfiles\\carol-docs" },
+        { L"%VELTOR_PICTURES%", L"C:\\Carol Pictures" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.value, row.value + wcslen(row.value)));
+        SetShellFolder(L"Favorites", row.value);
+        CreateFileWithText(std::wstring(row.folder) + L"\\keep.txt");
+        ExpectRefusedAsLocation(row.folder);
+        EXPECT_TRUE(PathExists(std::wstring(row.folder) + L"\\keep.txt"));
+    }
+}
+
+// A setting that cannot be resolved with certainty could name any folder:
+// every folder deletion of that Remove is refused, and reported failed.
+TEST_F(LoadedUser, UncertainSettingsRefuseEveryFolderDeletion)
+{
+    const std::wstring tooLong = L"C:\\" + std::wstring(40000, L'x');
+    struct { const char* what; const wchar_t* name; std::wstring value; } const rows[] = {
+        { "an unknown variable", L"Templates", L"%VELTOR_NOWHERE%\\Templates" },
+        { "a value longer than any path", L"Cookies", tooLong },
+        { "an empty value", L"NetHood", L"" },
+    };
+    const wchar_t location[] = L"C:\\VELTOR Test\\Location";
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        CreateFileWithText(std::wstring(location) + L"\\veltor.exe");
+        SetShellFolder(row.name, row.value);
+        ExpectRefusedAsLocation(location);
+        EXPECT_TRUE(PathExists(std::wstring(location) + L"\\veltor.exe"));
+        RegDeleteKeyValueW(HKEY_USERS, (std::wstring(kCarolSid) + L"\\" + kUserShellFolders).c_str(), row.name);
+    }
+    // Without them the same folder goes: the refusal was theirs.
+    CVELTORCleanerDlg dlg;
+    dlg.m_bFilesFound = true;
+    dlg.m_strRegisteredLocation = location;
+    dlg.m_idRegisteredLocation = IdentityOf(location);
+    EXPECT_TRUE(Remove(dlg, true).files);
+    EXPECT_FALSE(PathExists(location));
 }

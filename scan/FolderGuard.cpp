@@ -1,9 +1,18 @@
 #include "scan/FolderGuard.h"
 
 #include "host/FolderProbes.h"
-#include "scan/PathRules.h"
 
-PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, PinnedFolder& folder)
+const ProtectedFolders& ProtectedFoldersOnce::Get()
+{
+    if (!m_read)
+    {
+        m_folders = ReadProtectedFolders();
+        m_read = true;
+    }
+    return m_folders;
+}
+
+PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, ProtectedFoldersOnce& guard, PinnedFolder& folder)
 {
     if (!IsAbsoluteLocalPath(path))
         return PinResult::Refused;
@@ -12,14 +21,23 @@ PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, PinnedFold
         return pinned;
     // The folder's own place, not the text: short names and drive aliases are
     // resolved there, and no link was passed on the way.
-    if (!IsAbsoluteLocalPath(folder.finalPath) || IsProtectedFolder(folder.finalPath, ReadProtectedFolders()))
+    if (!IsAbsoluteLocalPath(folder.finalPath) || IsProtectedFolder(folder.finalPath, guard.Get()))
         return PinResult::Refused;
     return PinResult::Pinned;
 }
 
-bool IsRecordableLocation(const CString& path)
+bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, FolderIdentity& identity)
 {
     PinnedFolder folder;
-    const PinResult pinned = PinDeletableFolder(path, PinPurpose::Look, folder);
+    const PinResult pinned = PinDeletableFolder(path, PinPurpose::Look, guard, folder);
+    identity = pinned == PinResult::Pinned ? ReadIdentity(folder.handle.Get()) : FolderIdentity();
     return pinned == PinResult::Pinned || pinned == PinResult::NotAFolder;
+}
+
+FolderIdentity IdentifyFolder(const CString& path)
+{
+    PinnedFolder folder;
+    if (!IsAbsoluteLocalPath(path) || PinFolder(path, PinPurpose::Look, folder) != PinResult::Pinned)
+        return FolderIdentity();
+    return ReadIdentity(folder.handle.Get());
 }

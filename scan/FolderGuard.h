@@ -3,6 +3,19 @@
 
 #include "afx/afxstr.h"
 #include "host/PinnedFolder.h"
+#include "scan/PathRules.h"
+
+// The protected folders, read once for one operation (a scan, or one Remove)
+// when a folder first needs judging, and never kept beyond it.
+class ProtectedFoldersOnce
+{
+public:
+    const ProtectedFolders& Get();
+
+private:
+    ProtectedFolders m_folders;
+    bool m_read = false;
+};
 
 // Opens and holds the folder at path when the program may delete it: an
 // absolute local path that Windows reads as written, and, judged by where the
@@ -11,9 +24,14 @@
 // volume's root with no link on the way.
 // Missing when nothing is there, NotAFolder for a file; Refused for anything
 // else that is not allowed.
-PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, PinnedFolder& folder);
+PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, ProtectedFoldersOnce& guard, PinnedFolder& folder);
 
-// Whether the scan records path as the registered location: a folder the
-// program may delete, or a file, which only existence decides; the removal
-// never deletes a file, and reports its group failed.
-bool IsRecordableLocation(const CString& path);
+// What the scan keeps of a registered location: whether it records path (a
+// folder the program may delete, or a file, which only existence decides; the
+// removal never deletes a file, and reports its group failed), and the
+// folder's identity.
+bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, FolderIdentity& identity);
+
+// The identity of the folder at path, opened as the removal will open it;
+// not known when it cannot be opened that way.
+FolderIdentity IdentifyFolder(const CString& path);

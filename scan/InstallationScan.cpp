@@ -3,8 +3,10 @@
 
 #include "dialog/VELTORCleanerDlg.h"
 #include "host/HostProbes.h"
+#include "host/PathLimits.h"
 #include "host/RegistryText.h"
 #include "host/ScopedHandles.h"
+#include "removal/VendorFolder.h"
 #include "scan/FolderGuard.h"
 #include "scan/PathRules.h"
 
@@ -20,7 +22,8 @@ const wchar_t kLocationValue[] = L"VELTORLocation";
 const wchar_t kInstallBase[] = L"Dravenhal\\VELTOR\\InstallShell";
 const wchar_t kLegacyInstallBase[] = L"Tesamir\\VELTOR\\InstallShell";
 const wchar_t kProgramFolder[] = L"VELTOR";
-const DWORD kLocationBytes = 256;
+// The whole value, however long a path can be, with its terminator.
+const DWORD kLocationBytes = (kLongestPath + 1) * sizeof(wchar_t);
 
 // A key counts as present only when it can be opened for everything the removal does to it.
 bool KeyOpensWithFullAccess(const wchar_t* subkey)
@@ -38,10 +41,22 @@ void StoreIfExists(const CString& candidate, CString& member, bool& found)
     }
 }
 
+// The identity of the vendor folder that holds the installation base, which
+// the removal deletes whole.
+FolderIdentity IdentifyVendorFolder(const CString& installBase)
+{
+    const CString vendor = VendorFolderOf(installBase);
+    return vendor.IsEmpty() ? FolderIdentity() : IdentifyFolder(vendor);
+}
+
 } // namespace
 
 void CVELTORCleanerDlg::DetectInstallation()
 {
+    // The same links are trusted here as at the removal, so both judge alike.
+    EnableRedirectionTrust();
+    ProtectedFoldersOnce guard;
+
     m_bProductKeyFound = KeyOpensWithFullAccess(kProductKey);
     m_bLegacyKeyFound = KeyOpensWithFullAccess(kLegacyKey);
 
@@ -51,40 +66,52 @@ void CVELTORCleanerDlg::DetectInstallation()
     {
         StoreIfExists(appData + L"\\" + kLegacyInstallBase, m_strLegacyInstallBase, m_bInstallBaseFound);
         StoreIfExists(appData + L"\\" + kInstallBase, m_strInstallBase, m_bInstallBaseFound);
+        m_idLegacyInstallBaseVendor = IdentifyVendorFolder(m_strLegacyInstallBase);
+        m_idInstallBaseVendor = IdentifyVendorFolder(m_strInstallBase);
     }
 
     if (m_bProductKeyFound)
-        ReadInstallLocation(m_strRegisteredLocation, true);
+        ReadInstallLocation(m_strRegisteredLocation, m_idRegisteredLocation, true, guard);
     if (m_bLegacyKeyFound || (m_bProductKeyFound && m_strRegisteredLocation.IsEmpty()))
-        ReadInstallLocation(m_strRegisteredLocation, false);
+        ReadInstallLocation(m_strRegisteredLocation, m_idRegisteredLocation, false, guard);
     m_bFilesFound = !m_strRegisteredLocation.IsEmpty();
 
     if (FindProgramFilesFolders(m_strX86ProgramFilesLocation, m_strNativeProgramFilesLocation))
         m_bFilesFound = true;
+    m_idX86ProgramFilesLocation = IdentifyFolder(m_strX86ProgramFilesLocation);
+    m_idNativeProgramFilesLocation = IdentifyFolder(m_strNativeProgramFilesLocation);
 
     // The same folder must not be deleted twice, however it is spelt.
     if (IsSamePath(m_strRegisteredLocation, m_strX86ProgramFilesLocation) ||
         IsSamePath(m_strRegisteredLocation, m_strNativeProgramFilesLocation))
+    {
         m_strRegisteredLocation.Empty();
+        m_idRegisteredLocation = FolderIdentity();
+    }
 
     m_bAnythingFound = m_bProductKeyFound || m_bLegacyKeyFound || m_bInstallBaseFound || m_bFilesFound;
 }
 
-bool CVELTORCleanerDlg::ReadInstallLocation(CString& location, bool productKey)
+bool CVELTORCleanerDlg::ReadInstallLocation(CString& location, FolderIdentity& identity, bool productKey,
+                                            ProtectedFoldersOnce& guard)
 {
     ScopedRegKey key;
     const wchar_t* subkey = productKey ? kProductInstallationKey : kLegacyInstallationKey;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subkey, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, key.Receive()) == ERROR_SUCCESS)
     {
-        BYTE data[kLocationBytes];
-        DWORD size = sizeof data;
-        DWORD type = 0;
-        if (RegQueryValueExW(key.Get(), kLocationValue, nullptr, &type, data, &size) == ERROR_SUCCESS)
+        RegistryData data;
+        if (ReadRegistryValue(key.Get(), kLocationValue, kLocationBytes, data) == ValueRead::Read)
         {
-            // The value decides what gets deleted: only a plain, unprotected local folder is taken.
-            const CString text = TextFromRegistryData(data, size < sizeof data ? size : sizeof data);
-            if (FileExists(text) && IsRecordableLocation(text))
+            // The value decides what gets deleted: only a plain, unprotected local
+            // folder is taken, and what it is is kept beside its text. Existence
+            // is the open itself, which has no length limit.
+            const CString text = TextFromRegistryData(data.bytes.get(), data.size);
+            FolderIdentity found;
+            if (!text.IsEmpty() && RecordLocation(text, guard, found))
+            {
                 location = text;
+                identity = found;
+            }
         }
     }
     return !location.IsEmpty();

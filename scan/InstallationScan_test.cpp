@@ -1,4 +1,5 @@
 // The scan against host states made for real in the bench's prefix.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -218,16 +219,38 @@ TEST_F(InstallationScan, LocationDataOfAnyShape)
         EXPECT_STREQ(row.found ? path : L"", dlg.m_strRegisteredLocation);
     }
 
-    // 128 characters without a terminator fill the 256 bytes exactly. Windows may
-    // return them whole or refuse them for want of room for a terminator; either
-    // way the text is the whole path or none, and nothing is read past the buffer.
-    const std::wstring full = L"C:\\VELTOR Test\\" + std::wstring(128 - 15, L'c');
-    CreateFolders(full);
-    SetRawValue(kProductInstallation, L"VELTORLocation", REG_SZ, full.c_str(), 256);
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
-    const std::wstring found = dlg.m_strRegisteredLocation.GetString();
-    EXPECT_TRUE(found == full || found.empty()) << std::string(found.begin(), found.end());
+}
+
+// The registered location is read whole: a path of any length is found, and
+// the removal deletes it (a 300-character one lies deeper than MAX_PATH).
+TEST_F(InstallationScan, LocationsOfAnyLengthAreFoundAndRemoved)
+{
+    for (const size_t length : { 127, 128, 300 })
+    {
+        SCOPED_TRACE(length);
+        std::wstring path = L"C:\\VELTOR Test";
+        std::string unixPath = UnixPath(path);
+        while (path.size() + 1 < length)
+        {
+            const size_t name = std::min<size_t>(100, length - path.size() - 1);
+            path += L"\\" + std::wstring(name, L'd');
+            unixPath += "/" + std::string(name, 'd');
+        }
+        ASSERT_EQ(length, path.size());
+        ASSERT_EQ("there\n", ShellOutput("mkdir -p '" + unixPath + "' && touch '" + unixPath + "/veltor.exe' && test -f '" +
+                                          unixPath + "/veltor.exe' && echo there"));
+        Location(kProductInstallation, path);
+        CVELTORCleanerDlg dlg;
+        Scan(dlg);
+        EXPECT_STREQ(path.c_str(), dlg.m_strRegisteredLocation);
+        EXPECT_TRUE(dlg.m_bFilesFound);
+
+        bool keys = false, base = false, files = false;
+        dlg.RemoveInstallation(true, keys, base, files);
+        EXPECT_TRUE(files);
+        EXPECT_EQ("", ShellOutput("test -e '" + unixPath + "' && echo there"));
+        RemoveTree(L"C:\\VELTOR Test");
+    }
 }
 
 // A running program holds its folder open (its working folder, say) without

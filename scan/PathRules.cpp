@@ -79,6 +79,8 @@ bool IsAbsoluteLocalPath(const CString& path)
 
 bool IsProtectedFolder(const CString& path, const ProtectedFolders& folders)
 {
+    if (!folders.complete)
+        return true;
     if (!folders.windows.IsEmpty() && IsSameOrAncestor(path, folders.windows))
         return true;
     if (!folders.windows.IsEmpty() && IsInsideFolder(path, folders.windows))

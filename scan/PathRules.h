@@ -25,9 +25,12 @@ struct ProtectedFolders
     CString profiles;                // the folder of the users' profiles; a whole profile is protected too
     CStringArray keep;               // folders that neither they nor their ancestors may be deleted:
                                      // system folders, every registered profile and its users' data folders
+    bool complete = true;            // false when a source could not be read or resolved with certainty:
+                                     // then the list may lack a folder, and protects everything
 };
 
-// Whether deleting path would delete a protected folder or the Windows folder's content.
+// Whether deleting path would delete a protected folder or the Windows folder's
+// content; always, when the list is not complete.
 // Paths are compared as given; the caller expands short names first.
 bool IsProtectedFolder(const CString& path, const ProtectedFolders& folders);
 

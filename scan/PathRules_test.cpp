@@ -99,6 +99,13 @@ TEST(PathRules, ProtectedFolders)
         SCOPED_TRACE(row.path);
         EXPECT_EQ(row.protectedFolder, IsProtectedFolder(row.path, folders));
     }
+    // A list that a source could not complete may lack any folder: it protects every one.
+    folders.complete = false;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        EXPECT_TRUE(IsProtectedFolder(row.path, folders));
+    }
 }
 
 TEST(PathRules, ProgramFilesBases)

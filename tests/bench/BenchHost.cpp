@@ -310,6 +310,22 @@ bool StartShellInBackground(const std::string& script)
     return RunShell("(" + script + ") >/dev/null 2>&1 </dev/null & true");
 }
 
+FolderIdentity IdentityOf(const std::wstring& path)
+{
+    ScopedFileHandle folder(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    EXPECT_TRUE(folder.IsValid()) << "cannot open " << std::string(path.begin(), path.end());
+    const FolderIdentity identity = folder.IsValid() ? ReadIdentity(folder.Get()) : FolderIdentity();
+    EXPECT_TRUE(identity.known) << "no identity for " << std::string(path.begin(), path.end());
+    return identity;
+}
+
+void MoveFolder(const std::wstring& from, const std::wstring& to)
+{
+    ASSERT_TRUE(MoveFileExW(from.c_str(), to.c_str(), 0))
+        << "MoveFileExW(" << std::string(from.begin(), from.end()) << ") = " << GetLastError();
+}
+
 void MakeSymbolicLink(const std::wstring& link, const std::wstring& target)
 {
     const std::string unixLink = UnixPath(link);

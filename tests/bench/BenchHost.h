@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/PinnedFolder.h"
 #include "host/ScopedHandles.h"
 
 // Whether this process runs under Wine in a prefix that the bench made.
@@ -56,6 +57,11 @@ bool PathExists(const std::wstring& path);
 // Opens an existing file the way a program using it would: without delete
 // sharing, so that nothing can delete it while the handle lives.
 ScopedKernelHandle HoldOpen(const std::wstring& path);
+// What the folder at path is, opened plainly (any link followed): what a scan
+// that saw the folder there would have kept.
+FolderIdentity IdentityOf(const std::wstring& path);
+// Moves a folder inside the prefix's drive as a Windows program would.
+void MoveFolder(const std::wstring& from, const std::wstring& to);
 // A Unix symbolic link inside the prefix's drive; Windows sees a reparse point.
 void MakeSymbolicLink(const std::wstring& link, const std::wstring& target);
 

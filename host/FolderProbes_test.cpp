@@ -1,0 +1,69 @@
+// The protected folders as the bench's prefix names them.
+#include "host/FolderProbes.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/ScopedHandles.h"
+#include "scan/PathRules.h"
+#include "tests/bench/BenchHost.h"
+
+namespace
+{
+
+const wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+bool Holds(const ProtectedFolders& folders, const wchar_t* folder)
+{
+    for (int i = 0; i < folders.keep.GetSize(); ++i)
+    {
+        if (IsSamePath(folders.keep[i], folder))
+            return true;
+    }
+    return false;
+}
+
+class FolderProbes : public testing::Test
+{
+protected:
+    void SetUp() override { ClearVeltorTraces(); }
+    void TearDown() override { ClearVeltorTraces(); }
+};
+
+} // namespace
+
+// Every source of a fresh prefix answers: the list is complete, and names the
+// running user's folders.
+TEST_F(FolderProbes, EverySourceOfAFreshPrefixAnswers)
+{
+    const ProtectedFolders folders = ReadProtectedFolders();
+    EXPECT_TRUE(folders.complete);
+    EXPECT_FALSE(folders.windows.IsEmpty());
+    EXPECT_FALSE(folders.profiles.IsEmpty());
+    EXPECT_TRUE(Holds(folders, Expand(L"{appdata}").c_str()));
+    EXPECT_TRUE(Holds(folders, Expand(L"{pf}").c_str()));
+}
+
+// A folder users keep data in that is itself a link (a Documents folder moved
+// with a link) is protected where the link is, which is where Windows opens
+// it, as well as where it leads.
+TEST_F(FolderProbes, ALinkIsProtectedAtItsOwnPlaceAndAtItsTarget)
+{
+    CreateFolders(L"C:\\VELTOR Test\\DocsTarget");
+    MakeSymbolicLink(L"C:\\VELTOR Test\\DocsLink", L"C:\\VELTOR Test\\DocsTarget");
+    ASSERT_NE(0u, GetFileAttributesW(L"C:\\VELTOR Test\\DocsLink") & FILE_ATTRIBUTE_REPARSE_POINT)
+        << "the link does not show as a reparse point";
+    ScopedRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             key.Receive(), nullptr));
+    const wchar_t link[] = L"C:\\VELTOR Test\\DocsLink";
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), L"VELTOR Test Docs", 0, REG_SZ, reinterpret_cast<const BYTE*>(link),
+                                            sizeof link));
+
+    const ProtectedFolders folders = ReadProtectedFolders();
+    RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
+    EXPECT_TRUE(folders.complete);
+    EXPECT_TRUE(Holds(folders, L"C:\\VELTOR Test\\DocsTarget"));
+    EXPECT_TRUE(Holds(folders, L"C:\\VELTOR Test\\DocsLink"));
+}
