@@ -172,35 +172,56 @@ bool WideBuffer::Reserve(DWORD capacity)
     return true;
 }
 
-bool IsExpectedEntry(HANDLE handle, const ExpectedEntry& expected, HandleFacts& facts, WideBuffer& scratch)
+bool MatchesListing(const ExpectedEntry& expected, const HandleFacts& opened)
 {
     // The reparse attribute and tag: a link put at the name after the listing
     // (Windows opens it as the link) is never emptied or deleted as a file or
     // folder, and a listed link that the open did not get as a link is left.
-    // The id: an entry exchanged for another since the listing (a folder
-    // moved in from elsewhere, or a link that the open followed while Wine
-    // still names the handle by the path it was asked for) is not taken for
-    // it; the removal's "gone" check relies on the same id.
-    if (!ReadHandleFacts(handle, facts) || IsLink(facts.attributes, facts.reparseTag) != expected.link ||
-        facts.id != expected.id)
-        return false;
+    // A reparse point without a tag is nothing the program knows how to
+    // delete. The id: an entry exchanged for another since the listing (a
+    // folder moved in from elsewhere, or a link that the open followed while
+    // Wine still names the handle by the path it was asked for) is not taken
+    // for it; the removal's "gone" check relies on the same id.
+    const bool reparse = (opened.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    return !(reparse && opened.reparseTag == 0) && IsLink(opened.attributes, opened.reparseTag) == expected.link &&
+           opened.id == expected.id;
+}
+
+namespace
+{
+
+DWORD SeparatorAfter(const ExpectedEntry& expected)
+{
+    return expected.parentLength > 0 && expected.parentPath[expected.parentLength - 1] == L'\\' ? 0 : 1;
+}
+
+} // namespace
+
+bool IsAtListedPlace(const ExpectedEntry& expected, const wchar_t* path, DWORD length)
+{
     // The path on the volume: a link that the platform followed on open (Wine
     // follows every link, and lists a link to a file as the file, with the
     // target's id) shows there as the target's place, outside the parent.
-    const DWORD separator = expected.parentLength > 0 && expected.parentPath[expected.parentLength - 1] == L'\\' ? 0 : 1;
-    const DWORD expectedLength = expected.parentLength + separator + expected.nameLength;
-    // Room for the expected path and a little more, so that a longer one shows as not fitting.
-    const DWORD capacity = expectedLength + 4;
-    if (!scratch.Reserve(capacity))
-        return false;
-    wchar_t* path = scratch.Text();
-    const DWORD length = ReadVolumePath(handle, path, capacity);
-    return length == expectedLength &&
+    const DWORD separator = SeparatorAfter(expected);
+    return length == expected.parentLength + separator + expected.nameLength &&
            EqualIgnoringCase(path, static_cast<int>(expected.parentLength), expected.parentPath,
                              static_cast<int>(expected.parentLength)) &&
            (!separator || path[expected.parentLength] == L'\\') &&
            EqualIgnoringCase(path + expected.parentLength + separator, static_cast<int>(expected.nameLength),
                              expected.name, static_cast<int>(expected.nameLength));
+}
+
+bool IsExpectedEntry(HANDLE handle, const ExpectedEntry& expected, HandleFacts& facts, WideBuffer& scratch)
+{
+    if (!ReadHandleFacts(handle, facts) || !MatchesListing(expected, facts))
+        return false;
+    const DWORD expectedLength = expected.parentLength + SeparatorAfter(expected) + expected.nameLength;
+    // Room for the expected path and a little more, so that a longer one shows as not fitting.
+    const DWORD capacity = expectedLength + 4;
+    if (!scratch.Reserve(capacity))
+        return false;
+    const DWORD length = ReadVolumePath(handle, scratch.Text(), capacity);
+    return length > 0 && IsAtListedPlace(expected, scratch.Text(), length);
 }
 
 namespace

@@ -91,6 +91,15 @@ struct ExpectedEntry
 // reached through a link).
 bool IsExpectedEntry(HANDLE handle, const ExpectedEntry& expected, HandleFacts& facts, WideBuffer& scratch);
 
+// The two halves of that check, over what the system answered. Windows opens
+// a link as itself (its own id and tag); Wine follows it (the target's id, no
+// tag): the first matches a listed link, the second matches nothing.
+// What the handle is: a link or not as listed, and the listed id; a reparse
+// point of unknown kind (no tag) is never taken for anything.
+bool MatchesListing(const ExpectedEntry& expected, const HandleFacts& opened);
+// Where the handle is: its volume path is the parent's plus the name.
+bool IsAtListedPlace(const ExpectedEntry& expected, const wchar_t* openedPath, DWORD openedLength);
+
 // Deletes the entry behind handle, opened with DELETE and FILE_WRITE_ATTRIBUTES
 // (for a read-only one), when its last handle closes: read-only is cleared
 // first and, for a file that has or may have other names, put back once the

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <cwchar>
+#include <string>
 
 // Which reparse points are links that the deletion must never go through.
 TEST(NtFiles, LinksAreNameSurrogatesOrUnknownReparsePoints)
@@ -180,4 +182,59 @@ TEST(NtFiles, OtherNamesKeepReadOnlyOrTheDeletionFails)
         EXPECT_EQ(row.attributesAfter, file.attributes);
         g_file = nullptr;
     }
+}
+
+// What an opened entry must show to be the listed one, for the answers Windows
+// gives (a link opened as itself) and those Wine gives (every link followed).
+TEST(NtFiles, AnOpenedEntryIsTheListedOneOnlyAsListed)
+{
+    const DWORD folder = FILE_ATTRIBUTE_DIRECTORY;
+    const DWORD folderLink = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    const DWORD symlink = 0xA000000C;     // IO_REPARSE_TAG_SYMLINK
+    const DWORD junction = 0xA0000003;    // IO_REPARSE_TAG_MOUNT_POINT
+    const DWORD dedup = 0x80000013;       // IO_REPARSE_TAG_DEDUP: data, no link
+    struct
+    {
+        const char* what;
+        bool listedLink;
+        DWORD attributes, tag;
+        ULONGLONG id;
+        bool matches;
+    } const rows[] = {
+        { "Windows: a symbolic link opened as itself", true, folderLink, symlink, 5, true },
+        { "Windows: a junction opened as itself", true, folderLink, junction, 5, true },
+        { "Wine: a link followed to its target", true, folder, 0, 9, false },
+        { "Windows: a link put at a listed folder's name", false, folderLink, symlink, 8, false },
+        { "a reparse point of unknown kind opened as itself", true, folderLink, 0, 5, false },
+        { "a folder as listed", false, folder, 0, 5, true },
+        { "a folder exchanged since the listing", false, folder, 0, 6, false },
+        { "a deduplicated file, which is data", false, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT, dedup, 5, true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const ExpectedEntry expected = { L"\\Tree", 5, L"Entry", 5, 5, row.listedLink };
+        HandleFacts opened;
+        opened.attributes = row.attributes;
+        opened.reparseTag = row.tag;
+        opened.id = row.id;
+        EXPECT_EQ(row.matches, MatchesListing(expected, opened));
+    }
+
+    struct { const wchar_t* path; bool atPlace; } const places[] = {
+        { L"\\Tree\\Entry", true },
+        { L"\\TREE\\entry", true },             // the file system ignores case
+        { L"\\Outside\\Entry", false },         // Wine followed a link to a file elsewhere
+        { L"\\Tree\\Entry\\Deeper", false },
+        { L"\\Tree\\Entr", false },
+        { L"\\TreeXEntry", false },
+    };
+    const ExpectedEntry expected = { L"\\Tree", 5, L"Entry", 5, 5, false };
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(place.path)));
+        EXPECT_EQ(place.atPlace, IsAtListedPlace(expected, place.path, static_cast<DWORD>(wcslen(place.path))));
+    }
+    const ExpectedEntry atRoot = { L"\\", 1, L"Entry", 5, 5, false };
+    EXPECT_TRUE(IsAtListedPlace(atRoot, L"\\Entry", 6));
 }

@@ -192,12 +192,20 @@ TEST_F(DirectoryTree, HardLinkToAReadOnlyFileOutsideKeepsItsAttribute)
 }
 
 // Windows refuses to remove a read-only folder: the attribute is cleared
-// through the folder's own handle first, at the top and below.
+// through the folder's own handle first, at the top and below. Wine keeps no
+// read-only attribute a program sets on a folder, but shows one for a folder
+// without write permission, so the folders are made that way.
 TEST_F(DirectoryTree, ReadOnlyFoldersAreDeleted)
 {
     CreateFileWithText(kTree + L"\\Inner\\file.txt");
     for (const std::wstring& folder : { kTree + L"\\Inner", kTree })
-        ASSERT_TRUE(SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+    {
+        ASSERT_EQ("done\n", ShellOutput("chmod a-w '" + UnixPath(folder) + "' && echo done"));
+        const DWORD attributes = GetFileAttributesW(folder.c_str());
+        ASSERT_NE(INVALID_FILE_ATTRIBUTES, attributes);
+        ASSERT_EQ(static_cast<DWORD>(FILE_ATTRIBUTE_READONLY), attributes & FILE_ATTRIBUTE_READONLY)
+            << "the folder does not read as read-only";
+    }
     EXPECT_TRUE(Delete(kTree));
     EXPECT_FALSE(PathExists(kTree));
 }

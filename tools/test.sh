@@ -62,8 +62,15 @@ e2e_counts() {
          name && /^\[  PASSED  \] [0-9]+ test/ { print "   " name ": " $4 " scenarios passed"; name = "" }' \
         "build/$1/Testing/Temporary/LastTest.log" 2>/dev/null || true
 }
+# What each test program ran, as tools/wine-run counted it from its output.
+run_counts() {
+    awk '/ Testing: / { name = $3 }
+         name && /^wine-run: .* tests ran, / { sub(/^wine-run: [^:]*: /, ""); sub(/\r$/, ""); print "   " name ": " $0; name = "" }' \
+        "build/$1/Testing/Temporary/LastTest.log" 2>/dev/null || true
+}
 for arch in i686 x86_64; do
     echo "== tests of build/$arch ($(cat "build/$arch/ctest.seconds") s)"
+    run_counts "$arch"
     e2e_counts "$arch"
     cat "build/$arch/ctest.log"
 done
@@ -81,10 +88,18 @@ if [ "$mode32" = native ]; then
     required+=("${optional[@]}")
     optional=()
 fi
+# A test that passed must also show what it ran (tools/wine-run fails a run
+# of no test, or with a skip it did not allow).
+counted() {
+    run_counts "$1" | grep -q "^   $2: [0-9]* tests ran, "
+}
 for entry in "${required[@]}"; do
     result=$(outcome "${entry%%:*}" "${entry#*:}")
     if [ "$result" != Passed ]; then
         echo "FAILED: ${entry#*:} of build/${entry%%:*} did not pass (${result:-not run}); the shipped program must be tested here" >&2
+        status=1
+    elif ! counted "${entry%%:*}" "${entry#*:}"; then
+        echo "FAILED: ${entry#*:} of build/${entry%%:*} passed without showing how many tests it ran" >&2
         status=1
     fi
 done
