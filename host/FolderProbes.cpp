@@ -328,8 +328,8 @@ void AddLoadedUsersFolders(const VariableTable& machine, Sources& sources)
     }
 }
 
-// Every known folder id that Windows defines, for a platform whose known-folder
-// manager cannot list them; ids of virtual folders name no path and add nothing.
+// Every known folder id that Windows defines, asked for whether or not the
+// known-folder manager lists it; ids of virtual folders name no path and add nothing.
 const KNOWNFOLDERID* const kAllKnownFolders[] = {
     &FOLDERID_AccountPictures, &FOLDERID_AddNewPrograms, &FOLDERID_AdminTools, &FOLDERID_AllAppMods,
     &FOLDERID_AppCaptures, &FOLDERID_AppDataDesktop, &FOLDERID_AppDataDocuments,
@@ -432,12 +432,10 @@ void AddKnownFolders(Sources& sources)
 CString ExpandShortNames(const CString& text)
 {
     CString expanded;
-    const CString longForm = L"\\\\?\\" + text;
-    if (!ReadGrowingText([&](wchar_t* buffer, DWORD capacity) { return GetLongPathNameW(longForm, buffer, capacity); },
-                         expanded) ||
-        expanded.GetLength() < 4)
+    if (!ReadGrowingText([&](wchar_t* buffer, DWORD capacity) { return GetLongPathNameW(text, buffer, capacity); },
+                         expanded))
         return text;
-    return expanded.Mid(4);
+    return expanded;
 }
 
 // Where the folder held by handle and named by path really is. Where Windows
@@ -527,6 +525,9 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, CStringArray& o
         folders.complete = false;
         return;
     }
+    // A folder named with a trailing separator is the folder itself.
+    if (full.GetLength() > 3 && full[full.GetLength() - 1] == L'\\')
+        full = full.Left(full.GetLength() - 1);
     // A network or device path is no place the removal reaches; its text stands for it.
     if (!IsDrivePath(full))
     {

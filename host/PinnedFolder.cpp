@@ -98,18 +98,6 @@ PinResult OpenStep(HANDLE parent, const CString& parentPath, const CString& name
 
 } // namespace
 
-FolderIdentity ReadIdentity(HANDLE handle)
-{
-    FolderIdentity identity;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle, &info))
-        return identity;
-    identity.volume = info.dwVolumeSerialNumber;
-    identity.id = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    identity.known = true;
-    return identity;
-}
-
 PinResult PinFolder(const CString& path, PinPurpose purpose, PinnedFolder& folder)
 {
     CStringArray names;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "afx/afxstr.h"
+#include "host/NtFiles.h"
 #include "host/ScopedHandles.h"
 
 enum class PinResult
@@ -43,25 +44,6 @@ struct PinnedFolder
 
     HANDLE Parent() const { return chainLength > 0 ? chain[chainLength - 1].Get() : INVALID_HANDLE_VALUE; }
 };
-
-// What a folder is, whatever it is called: its volume and its id there. The
-// scan keeps it beside each folder it found, so that the removal deletes that
-// folder and not whatever was moved to its place since.
-struct FolderIdentity
-{
-    DWORD volume = 0;
-    ULONGLONG id = 0;
-    bool known = false;
-};
-
-// The identity of the entry behind handle; not known when the system cannot say.
-FolderIdentity ReadIdentity(HANDLE handle);
-
-// Both known, and the same entry on the same volume.
-inline bool IsSameFolder(const FolderIdentity& a, const FolderIdentity& b)
-{
-    return a.known && b.known && a.volume == b.volume && a.id == b.id;
-}
 
 // Opens the folder at path (a drive, a colon, a backslash and folder names)
 // from its volume's root, one name at a time inside the folder held before it.

@@ -26,6 +26,7 @@ for arch in i686 x86_64; do
     cmake --build "build/$arch"
 done
 bash tools/check-exe.sh build/i686/VELTORCleaner.exe
+bash tools/check-reproducible.sh build/i686/VELTORCleaner.exe
 
 # One virtual display for the whole run.
 . tools/virtual-display.sh
