@@ -69,14 +69,13 @@ TEST_F(FolderProbes, ALinkIsProtectedAtItsOwnPlaceAndAtItsTarget)
 }
 
 // What the scan keeps of a folder tells it from any other, and stays the same
-// however the folder is named or opened. This bench answers with the wide id
-// (volume serial and 128-bit id), the road every Windows since 8 takes.
+// however the folder's name is spelt.
 TEST_F(FolderProbes, AFolderIsKnownByItsIdentity)
 {
     CreateFolders(L"C:\\VELTOR Test\\One");
     CreateFolders(L"C:\\VELTOR Test\\Two");
     const FolderIdentity one = IdentityOf(L"C:\\VELTOR Test\\One");
-    EXPECT_TRUE(one.wideId);
+    ASSERT_TRUE(one.known);
     EXPECT_TRUE(IsSameFolder(one, IdentityOf(L"c:\\veltor test\\ONE")));
     EXPECT_FALSE(IsSameFolder(one, IdentityOf(L"C:\\VELTOR Test\\Two")));
     EXPECT_FALSE(IsSameFolder(one, FolderIdentity()));

@@ -55,7 +55,6 @@ const NTSTATUS kStatusNoSuchFile = static_cast<NTSTATUS>(0xC000000F);
 
 const auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
 const auto kFileAttributeTagInformation = static_cast<FILE_INFORMATION_CLASS>(35);
-const auto kFileIdInformation = static_cast<FILE_INFORMATION_CLASS>(59);
 
 } // namespace
 
@@ -102,43 +101,6 @@ bool ReadHandleFacts(HANDLE handle, HandleFacts& facts)
     facts.attributes = tag.FileAttributes;
     facts.reparseTag = (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? tag.ReparseTag : 0;
     return true;
-}
-
-FolderIdentity ReadIdentity(HANDLE handle)
-{
-    FolderIdentity identity;
-    QueryFn query = QueryEntryPoint();
-    if (!query)
-        return identity;
-    // The volume's serial and the file's id in one answer about the open file
-    // (Windows 8 and later); it asks no volume query, which Wine answers only
-    // through its mount manager.
-    struct
-    {
-        ULONGLONG volume;
-        ULONGLONG idLow;
-        ULONGLONG idHigh;
-    } wide;
-    IO_STATUS_BLOCK io;
-    if (query(handle, &io, &wide, sizeof wide, kFileIdInformation) >= 0)
-    {
-        identity.volume = wide.volume;
-        identity.idLow = wide.idLow;
-        identity.idHigh = wide.idHigh;
-        identity.wideId = true;
-        identity.known = true;
-        return identity;
-    }
-    // Windows 7: the volume's 32-bit serial and the 64-bit id.
-    DWORD serial = 0;
-    HandleFacts facts;
-    if (!GetVolumeInformationByHandleW(handle, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) ||
-        !ReadHandleFacts(handle, facts))
-        return identity;
-    identity.volume = serial;
-    identity.idLow = facts.id;
-    identity.known = true;
-    return identity;
 }
 
 bool IsLink(DWORD attributes, DWORD reparseTag)

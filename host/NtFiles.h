@@ -39,28 +39,6 @@ struct HandleFacts
 };
 bool ReadHandleFacts(HANDLE handle, HandleFacts& facts);
 
-// What a file or folder is, whatever it is called: its volume and its id
-// there. The scan keeps it beside each folder it found, so that the removal
-// deletes that folder and not whatever was moved to its place since.
-struct FolderIdentity
-{
-    ULONGLONG volume = 0;
-    ULONGLONG idLow = 0;
-    ULONGLONG idHigh = 0;
-    bool wideId = false;  // the 128-bit id and 64-bit serial, where Windows gives them
-    bool known = false;
-};
-
-// The identity of the entry behind handle; not known when the system cannot say.
-FolderIdentity ReadIdentity(HANDLE handle);
-
-// Both known, read the same way, and the same entry on the same volume.
-inline bool IsSameFolder(const FolderIdentity& a, const FolderIdentity& b)
-{
-    return a.known && b.known && a.wideId == b.wideId && a.volume == b.volume && a.idLow == b.idLow &&
-           a.idHigh == b.idHigh;
-}
-
 // Whether an entry with these attributes and reparse tag is a link: a name
 // surrogate (symbolic link, junction, mount point), or a reparse point whose
 // tag is unknown (0). Other reparse points are ordinary files and folders.

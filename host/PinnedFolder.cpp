@@ -32,6 +32,17 @@ void AppendName(CString& path, const CString& name)
     path += name;
 }
 
+// Folds one more id of the way into the chain (FNV-1a over its bytes).
+ULONGLONG FoldId(ULONGLONG chain, ULONGLONG id)
+{
+    for (int byte = 0; byte < 8; ++byte)
+    {
+        chain ^= (id >> (8 * byte)) & 0xff;
+        chain *= 0x100000001b3ULL;
+    }
+    return chain;
+}
+
 PinResult FromOpenStatus(LONG status, bool last)
 {
     if (status == kStatusNotFound)
@@ -111,9 +122,11 @@ PinResult PinFolder(const CString& path, PinPurpose purpose, PinnedFolder& folde
     folder.chain = new ScopedFileHandle[count];
     folder.chainLength = 0;
     CString finalPath, volumePath;
-    if (!OpenRoot(path, share, folder.chain[0], finalPath, volumePath))
+    HandleFacts rootFacts;
+    if (!OpenRoot(path, share, folder.chain[0], finalPath, volumePath) || !ReadHandleFacts(folder.chain[0].Get(), rootFacts))
         return PinResult::Refused;
     folder.chainLength = 1;
+    ULONGLONG chain = FoldId(0xcbf29ce484222325ULL, rootFacts.id);
 
     for (int i = 0; i < count; ++i)
     {
@@ -135,11 +148,15 @@ PinResult PinFolder(const CString& path, PinPurpose purpose, PinnedFolder& folde
             folder.name = longName;
             folder.id = facts.id;
             folder.isLink = IsLink(facts.attributes, facts.reparseTag);
+            folder.identity.id = facts.id;
+            folder.identity.chain = chain;
+            folder.identity.known = true;
         }
         else
         {
             folder.chain[i + 1] = static_cast<ScopedFileHandle&&>(opened);
             folder.chainLength = i + 2;
+            chain = FoldId(chain, facts.id);
         }
     }
     folder.finalPath = finalPath;

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include "afx/afxstr.h"
-#include "host/NtFiles.h"
 #include "host/ScopedHandles.h"
 
 enum class PinResult
@@ -25,6 +24,25 @@ enum class PinPurpose
     Delete,
 };
 
+// What a pinned folder is, whatever it is called: its file id, and the ids of
+// the folders it was reached through from its drive's root. The scan keeps it
+// beside each folder it found, so that the removal deletes that folder and
+// not whatever was moved to its place since. It needs no query of the
+// volume: the chain of ids from the root tells one volume's folders from
+// another's.
+struct FolderIdentity
+{
+    ULONGLONG id = 0;
+    ULONGLONG chain = 0;  // the ids on the way, root first, folded into one value
+    bool known = false;
+};
+
+// Both known, and the same folder reached the same way.
+inline bool IsSameFolder(const FolderIdentity& a, const FolderIdentity& b)
+{
+    return a.known && b.known && a.id == b.id && a.chain == b.chain;
+}
+
 struct PinnedFolder
 {
     // Every folder from the volume's root down to the folder's parent, held
@@ -36,6 +54,7 @@ struct PinnedFolder
     CString name;             // its long name inside the parent
     ULONGLONG id = 0;
     bool isLink = false;      // the path's last name is a link, and the handle holds the link itself
+    FolderIdentity identity;  // known once pinned
 
     PinnedFolder() = default;
     ~PinnedFolder() { delete[] chain; }

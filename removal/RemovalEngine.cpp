@@ -46,7 +46,7 @@ bool DeletePinned(const CString& path, const FolderIdentity* expected, Protected
     }
     // Another folder moved to the scanned place since the scan is not the
     // user's to lose: nothing in it is touched, and the group fails.
-    if (expected && !IsSameFolder(*expected, ReadIdentity(pinned.handle.Get())))
+    if (expected && !IsSameFolder(*expected, pinned.identity))
         return false;
     return DeletePinnedTree(pinned);
 }

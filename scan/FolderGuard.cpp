@@ -30,7 +30,7 @@ bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, FolderIden
 {
     PinnedFolder folder;
     const PinResult pinned = PinDeletableFolder(path, PinPurpose::Look, guard, folder);
-    identity = pinned == PinResult::Pinned ? ReadIdentity(folder.handle.Get()) : FolderIdentity();
+    identity = pinned == PinResult::Pinned ? folder.identity : FolderIdentity();
     return pinned == PinResult::Pinned || pinned == PinResult::NotAFolder;
 }
 
@@ -39,5 +39,5 @@ FolderIdentity IdentifyFolder(const CString& path)
     PinnedFolder folder;
     if (!IsAbsoluteLocalPath(path) || PinFolder(path, PinPurpose::Look, folder) != PinResult::Pinned)
         return FolderIdentity();
-    return ReadIdentity(folder.handle.Get());
+    return folder.identity;
 }

@@ -8,6 +8,7 @@
 #include "host/ProcAddress.h"
 #include "host/RelativeName.h"
 #include "host/ScopedHandles.h"
+#include "scan/FolderGuard.h"
 
 namespace
 {
@@ -312,12 +313,7 @@ bool StartShellInBackground(const std::string& script)
 
 FolderIdentity IdentityOf(const std::wstring& path)
 {
-    ScopedFileHandle folder(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    EXPECT_TRUE(folder.IsValid()) << "cannot open " << std::string(path.begin(), path.end());
-    const FolderIdentity identity = folder.IsValid() ? ReadIdentity(folder.Get()) : FolderIdentity();
-    EXPECT_TRUE(identity.known) << "no identity for " << std::string(path.begin(), path.end());
-    return identity;
+    return IdentifyFolder(path.c_str());
 }
 
 void MoveFolder(const std::wstring& from, const std::wstring& to)

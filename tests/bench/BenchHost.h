@@ -57,8 +57,8 @@ bool PathExists(const std::wstring& path);
 // Opens an existing file the way a program using it would: without delete
 // sharing, so that nothing can delete it while the handle lives.
 ScopedKernelHandle HoldOpen(const std::wstring& path);
-// What the folder at path is, opened plainly (any link followed): what a scan
-// that saw the folder there would have kept.
+// What a scan that saw the folder at path would have kept of it (nothing
+// known where the removal's open would refuse the path).
 FolderIdentity IdentityOf(const std::wstring& path);
 // Moves a folder inside the prefix's drive as a Windows program would.
 void MoveFolder(const std::wstring& from, const std::wstring& to);
