@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "host/GrowingText.h"
 #include "host/NameCompare.h"
 #include "host/NtFiles.h"
 #include "host/RegistryText.h"
@@ -56,27 +57,6 @@ struct Sources
             texts.Add(text);
     }
 };
-
-// Text that a Win32 call fills, asked for its length first; growing while it grows.
-template <typename Fill>
-bool ReadGrowingText(Fill fill, CString& text)
-{
-    DWORD capacity = MAX_PATH;
-    for (int attempt = 0; attempt < 8 && capacity <= kLongestPath + 1; ++attempt)
-    {
-        std::unique_ptr<wchar_t[]> buffer(new wchar_t[capacity]);
-        const DWORD length = fill(buffer.get(), capacity);
-        if (length == 0)
-            return false;
-        if (length < capacity)
-        {
-            text = CString(buffer.get(), static_cast<int>(length));
-            return true;
-        }
-        capacity = length + 1;
-    }
-    return false;
-}
 
 enum class StringRead
 {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "host/GrowingText.h"
 #include "host/NameCompare.h"
 #include "host/ProcAddress.h"
 #include "host/RelativeName.h"
@@ -112,19 +113,13 @@ bool IsLink(DWORD attributes, DWORD reparseTag)
 
 CString ReadFinalPath(HANDLE handle)
 {
-    DWORD capacity = MAX_PATH;
-    for (;;)
-    {
-        wchar_t* buffer = new wchar_t[capacity];
-        const DWORD needed = GetFinalPathNameByHandleW(handle, buffer, capacity, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        CString path;
-        if (needed > 0 && needed < capacity && HasLocalDrivePrefix(buffer, needed))
-            path = CString(buffer + kLocalPrefixLength, static_cast<int>(needed - kLocalPrefixLength));
-        delete[] buffer;
-        if (needed < capacity || needed > 0x8000)
-            return path;
-        capacity = needed;
-    }
+    CString path;
+    if (!ReadGrowingText([handle](wchar_t* buffer, DWORD capacity) {
+            return GetFinalPathNameByHandleW(handle, buffer, capacity, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        }, path) ||
+        !HasLocalDrivePrefix(path, static_cast<DWORD>(path.GetLength())))
+        return CString();
+    return path.Mid(kLocalPrefixLength);
 }
 
 DWORD ReadVolumePath(HANDLE handle, wchar_t* buffer, DWORD capacity)
