@@ -11,7 +11,8 @@
 
 #include "host/GrowingText.h"
 #include "host/NameCompare.h"
-#include "host/NtFiles.h"
+#include "host/FileHandles.h"
+#include "host/PathJoin.h"
 #include "host/RegistryText.h"
 #include "host/ScopedHandles.h"
 #include "host/VariableExpansion.h"
@@ -111,11 +112,17 @@ bool SubkeyName(HKEY key, DWORD index, CString& name, Sources& sources)
 // Every value name of key (value names have at most 16,383 characters).
 bool ValueNames(HKEY key, CStringArray& names, Sources& sources)
 {
-    std::unique_ptr<wchar_t[]> name(new wchar_t[16384]);
+    const DWORD kLongestValueName = 16383;
+    WideBuffer name;
+    if (!name.Reserve(kLongestValueName + 1))
+    {
+        sources.complete = false;
+        return false;
+    }
     for (DWORD index = 0;; ++index)
     {
-        DWORD length = 16384;
-        const LONG status = RegEnumValueW(key, index, name.get(), &length, nullptr, nullptr, nullptr, nullptr);
+        DWORD length = kLongestValueName + 1;
+        const LONG status = RegEnumValueW(key, index, name.Text(), &length, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_NO_MORE_ITEMS)
             return true;
         if (status != ERROR_SUCCESS)
@@ -123,7 +130,7 @@ bool ValueNames(HKEY key, CStringArray& names, Sources& sources)
             sources.complete = false;
             return false;
         }
-        names.Add(CString(name.get(), static_cast<int>(length)));
+        names.Add(CString(name.Text(), static_cast<int>(length)));
     }
 }
 
@@ -261,7 +268,7 @@ void AddRegisteredProfiles(const VariableTable& machine, Sources& sources)
             continue;
         sources.Add(home);
         for (const wchar_t* dataFolder : kProfileDataFolders)
-            sources.Add(home + L"\\" + dataFolder);
+            sources.Add(JoinPath(home, dataFolder));
     }
 }
 
@@ -439,9 +446,7 @@ CString FinalPathOf(HANDLE handle, const CString& path)
     if (rootFinal.IsEmpty() || volume.GetLength() <= prefix + 1 || volume[prefix] != L'\\' ||
         !EqualIgnoringCase(volume, prefix, rootVolume, prefix))
         return CString();
-    if (rootFinal[rootFinal.GetLength() - 1] != L'\\')
-        rootFinal += L'\\';
-    return rootFinal + volume.Mid(prefix + 1);
+    return JoinPath(rootFinal, volume.Mid(prefix + 1));
 }
 
 // The full path Windows makes of text: "." and ".." resolved, "/" read as a
@@ -485,12 +490,7 @@ void AddLinkPlace(const CString& full, ProtectedFolders& folders, CStringArray& 
     CStringArray parent;
     ResolveInto(full.Left(separator), folders, parent);
     for (int i = 0; i < parent.GetSize(); ++i)
-    {
-        CString place = parent[i];
-        if (place[place.GetLength() - 1] != L'\\')
-            place += L'\\';
-        out.Add(place + found.cFileName);
-    }
+        out.Add(JoinPath(parent[i], found.cFileName));
 }
 
 // Where the folder that text names really is, read from a handle (every link

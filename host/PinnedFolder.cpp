@@ -1,6 +1,9 @@
 #include "host/PinnedFolder.h"
 
-#include "host/NtFiles.h"
+#include "host/EntryDeletion.h"
+#include "host/FileHandles.h"
+#include "host/FolderListing.h"
+#include "host/PathJoin.h"
 
 namespace
 {
@@ -23,13 +26,6 @@ bool SplitLocalPath(const CString& path, CStringArray& names)
         start = end + 1;
     }
     return names.GetSize() > 0;
-}
-
-void AppendName(CString& path, const CString& name)
-{
-    if (path[path.GetLength() - 1] != L'\\')
-        path += L'\\';
-    path += name;
 }
 
 // Folds one more id of the way into the chain (FNV-1a over its bytes).
@@ -140,8 +136,8 @@ PinResult PinFolder(const CString& path, PinPurpose purpose, PinnedFolder& folde
                                         facts, longName);
         if (step != PinResult::Pinned)
             return step;
-        AppendName(finalPath, longName);
-        AppendName(volumePath, longName);
+        finalPath = JoinPath(finalPath, longName);
+        volumePath = JoinPath(volumePath, longName);
         if (last)
         {
             folder.handle = static_cast<ScopedFileHandle&&>(opened);

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/NtFiles.h"
+#include "host/EntryDeletion.h"
+#include "host/FileHandles.h"
+#include "host/FolderListing.h"
+#include "host/PathJoin.h"
 
 namespace
 {
@@ -182,14 +185,9 @@ bool TreeWalk::EnterFolder(const FILE_ID_BOTH_DIR_INFO& entry)
         return true;
     if (status != kStatusSuccess)
         return false;
-    const DWORD nameLength = entry.FileNameLength / sizeof(wchar_t);
-    const DWORD parentLength = m_levels[m_depth - 1].pathLength;
-    const DWORD pathLength = parentLength + 1 + nameLength;
-    if (!m_path.Reserve(pathLength + 1))
-        return false;
-    m_path.Text()[parentLength] = L'\\';
-    wmemcpy(m_path.Text() + parentLength + 1, entry.FileName, nameLength);
-    return Push(folder.Release(), facts.id, pathLength);
+    const DWORD pathLength = JoinPath(m_path, m_levels[m_depth - 1].pathLength, entry.FileName,
+                                      entry.FileNameLength / sizeof(wchar_t));
+    return pathLength > 0 && Push(folder.Release(), facts.id, pathLength);
 }
 
 bool TreeWalk::HandleEntry(const FILE_ID_BOTH_DIR_INFO& entry)

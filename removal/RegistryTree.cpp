@@ -2,7 +2,7 @@
 
 #include <winternl.h>
 
-#include "host/ProcAddress.h"
+#include "host/NativeCalls.h"
 #include "host/RelativeName.h"
 #include "host/ScopedHandles.h"
 
@@ -11,22 +11,9 @@ namespace
 
 // Keys are reached through the native calls: they take counted names, so a
 // subkey whose name holds a NUL, which Win32 cannot say, is opened as itself.
-typedef NTSTATUS(NTAPI* NtOpenKeyFn)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES);
-typedef NTSTATUS(NTAPI* NtEnumerateKeyFn)(HANDLE, ULONG, ULONG, PVOID, ULONG, PULONG);
-typedef NTSTATUS(NTAPI* NtDeleteKeyFn)(HANDLE);
-
-struct KeyCalls
+bool KeyCallsAvailable()
 {
-    NtOpenKeyFn open = NtdllProc<NtOpenKeyFn>("NtOpenKey");
-    NtEnumerateKeyFn enumerate = NtdllProc<NtEnumerateKeyFn>("NtEnumerateKey");
-    NtDeleteKeyFn remove = NtdllProc<NtDeleteKeyFn>("NtDeleteKey");
-    bool Available() const { return open && enumerate && remove; }
-};
-
-const KeyCalls& Calls()
-{
-    static const KeyCalls calls;
-    return calls;
+    return Native().openKey && Native().enumerateKey && Native().deleteKey;
 }
 
 const ACCESS_MASK kKeyAccess = KEY_ALL_ACCESS | KEY_WOW64_64KEY;
@@ -66,7 +53,7 @@ LONG OpenSubkey(HKEY parent, const wchar_t* name, USHORT length, ScopedRegKey& k
         return ERROR_INVALID_NAME;
     RelativeName relative(parent, name, length, OBJ_CASE_INSENSITIVE | kOpenLink);
     HANDLE opened = nullptr;
-    const NTSTATUS status = Calls().open(&opened, kKeyAccess, &relative.attributes);
+    const NTSTATUS status = Native().openKey(&opened, kKeyAccess, &relative.attributes);
     if (status < 0)
         return FromStatus(status);
     key = ScopedRegKey(static_cast<HKEY>(opened));
@@ -100,7 +87,7 @@ LONG DeleteSubkeys(HKEY key, int depth)
     {
         KeyBasicInfo info;
         ULONG returned = 0;
-        const NTSTATUS listed = Calls().enumerate(key, 0, kKeyBasicInformation, &info, sizeof info, &returned);
+        const NTSTATUS listed = Native().enumerateKey(key, 0, kKeyBasicInformation, &info, sizeof info, &returned);
         if (listed == kStatusNoMoreEntries)
             return ERROR_SUCCESS;
         if (listed < 0 || info.nameLength > sizeof info.name || info.nameLength % sizeof(wchar_t) != 0)
@@ -129,14 +116,14 @@ LONG DeleteOpenedTree(HKEY key, int depth)
         if (status != ERROR_SUCCESS)
             return status;
     }
-    return FromStatus(Calls().remove(key));
+    return FromStatus(Native().deleteKey(key));
 }
 
 } // namespace
 
 LONG DeleteKeyTreeWithoutLinks(HKEY parent, const wchar_t* name)
 {
-    if (!Calls().Available())
+    if (!KeyCallsAvailable())
         return ERROR_CALL_NOT_IMPLEMENTED;
     ScopedRegKey key;
     const LONG status = OpenSubkey(parent, name, static_cast<USHORT>(wcslen(name)), key);

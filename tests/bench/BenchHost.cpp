@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/NativeCalls.h"
 #include "host/ProcAddress.h"
 #include "host/RelativeName.h"
 #include "host/ScopedHandles.h"
@@ -134,10 +135,8 @@ void DeleteRegistryLink(const std::wstring& key)
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), REG_OPTION_OPEN_LINK, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
                       link.Receive()) != ERROR_SUCCESS)
         return;
-    typedef LONG(NTAPI * NtDeleteKeyFn)(HANDLE);
-    auto deleteKey = NtdllProc<NtDeleteKeyFn>("NtDeleteKey");
-    if (deleteKey)
-        deleteKey(link.Get());
+    if (Native().deleteKey)
+        Native().deleteKey(link.Get());
 }
 
 const std::wstring kNulLeadingName(L"\0lead", 5);
@@ -150,7 +149,6 @@ namespace
 ScopedRegKey OpenCountedSubkey(const std::wstring& parent, const std::wstring& name, bool create)
 {
     typedef NTSTATUS(NTAPI * NtCreateKeyFn)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, ULONG, PUNICODE_STRING, ULONG, PULONG);
-    typedef NTSTATUS(NTAPI * NtOpenKeyFn)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES);
     ScopedRegKey parentKey;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, parent.c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, parentKey.Receive()) !=
         ERROR_SUCCESS)
@@ -162,7 +160,7 @@ ScopedRegKey OpenCountedSubkey(const std::wstring& parent, const std::wstring& n
         status = NtdllProc<NtCreateKeyFn>("NtCreateKey")(&key, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &relative.attributes, 0,
                                                          nullptr, 0, nullptr);
     else
-        status = NtdllProc<NtOpenKeyFn>("NtOpenKey")(&key, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &relative.attributes);
+        status = Native().openKey(&key, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &relative.attributes);
     return status >= 0 ? ScopedRegKey(static_cast<HKEY>(key)) : ScopedRegKey();
 }
 
@@ -176,9 +174,8 @@ void CreateCountedSubkey(const std::wstring& parent, const std::wstring& name)
 void DeleteCountedSubkey(const std::wstring& parent, const std::wstring& name)
 {
     ScopedRegKey key = OpenCountedSubkey(parent, name, false);
-    typedef NTSTATUS(NTAPI * NtDeleteKeyFn)(HANDLE);
-    if (key.IsValid())
-        NtdllProc<NtDeleteKeyFn>("NtDeleteKey")(key.Get());
+    if (key.IsValid() && Native().deleteKey)
+        Native().deleteKey(key.Get());
 }
 
 void SetKeyDeletionDenied(const std::wstring& key, bool deny)

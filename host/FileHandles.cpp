@@ -1,0 +1,119 @@
+#include "host/FileHandles.h"
+
+#include <winternl.h>
+
+#include <cstddef>
+#include <cwchar>
+
+#include "host/GrowingText.h"
+#include "host/NativeCalls.h"
+#include "host/RelativeName.h"
+
+namespace
+{
+
+const wchar_t kLocalPrefix[] = L"\\\\?\\";
+const int kLocalPrefixLength = 4;
+
+// "\\?\C:\..." with a drive letter: a local DOS path.
+bool HasLocalDrivePrefix(const wchar_t* path, DWORD length)
+{
+    return length >= 6 && wcsncmp(path, kLocalPrefix, kLocalPrefixLength) == 0 && path[5] == L':';
+}
+
+const auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
+const auto kFileAttributeTagInformation = static_cast<FILE_INFORMATION_CLASS>(35);
+
+} // namespace
+
+LONG OpenRelative(HANDLE parent, const wchar_t* name, int length, ACCESS_MASK access, ULONG share, ULONG options,
+                  HANDLE* handle)
+{
+    *handle = INVALID_HANDLE_VALUE;
+    // Windows documents no Win32 way to open relative to a handle.
+    const NtCreateFileFn createFile = Native().createFile;
+    if (!createFile)
+        return kStatusUnavailable;
+    if (length <= 0 || length > 255)
+        return kStatusNameInvalid;
+    for (int i = 0; i < length; ++i)
+    {
+        if (name[i] == L'\\' || name[i] == L'/')
+            return kStatusNameInvalid;
+    }
+    RelativeName relative(parent, name, static_cast<USHORT>(length), OBJ_CASE_INSENSITIVE);
+    IO_STATUS_BLOCK io;
+    HANDLE opened = nullptr;
+    const NTSTATUS status = createFile(&opened, access | SYNCHRONIZE, &relative.attributes, &io, nullptr, 0, share, FILE_OPEN,
+                                       options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+    if (status < 0)
+        return status;
+    *handle = opened;
+    return kStatusSuccess;
+}
+
+// Two small queries that the file system answers from the open file alone;
+// GetFileInformationByHandle would also ask for the name, which costs more.
+bool ReadHandleFacts(HANDLE handle, HandleFacts& facts)
+{
+    const NtQueryInformationFileFn query = Native().queryInformationFile;
+    if (!query)
+        return false;
+    IO_STATUS_BLOCK io;
+    LARGE_INTEGER id;
+    FILE_ATTRIBUTE_TAG_INFORMATION tag;
+    if (query(handle, &io, &id, sizeof id, kFileInternalInformation) < 0 ||
+        query(handle, &io, &tag, sizeof tag, kFileAttributeTagInformation) < 0)
+        return false;
+    facts.id = static_cast<ULONGLONG>(id.QuadPart);
+    facts.attributes = tag.FileAttributes;
+    facts.reparseTag = (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? tag.ReparseTag : 0;
+    return true;
+}
+
+bool IsLink(DWORD attributes, DWORD reparseTag)
+{
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    return reparseTag == 0 || IsReparseTagNameSurrogate(reparseTag);
+}
+
+CString ReadFinalPath(HANDLE handle)
+{
+    CString path;
+    if (!ReadGrowingText([handle](wchar_t* buffer, DWORD capacity) {
+            return GetFinalPathNameByHandleW(handle, buffer, capacity, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        }, path) ||
+        !HasLocalDrivePrefix(path, static_cast<DWORD>(path.GetLength())))
+        return CString();
+    return path.Mid(kLocalPrefixLength);
+}
+
+DWORD ReadVolumePath(HANDLE handle, wchar_t* buffer, DWORD capacity)
+{
+    // FILE_NAME_INFO is a length followed by the name; the buffer is reused for it.
+    static_assert(offsetof(FILE_NAME_INFO, FileName) == sizeof(DWORD), "FILE_NAME_INFO layout");
+    if (capacity < 4)
+        return 0;
+    auto* info = reinterpret_cast<FILE_NAME_INFO*>(buffer);
+    const DWORD bytes = capacity * sizeof(wchar_t);
+    if (!GetFileInformationByHandleEx(handle, FileNameInfo, info, bytes))
+        return 0;
+    const DWORD length = info->FileNameLength / sizeof(wchar_t);
+    if (length + 1 + 2 > capacity)  // name, terminator, and the length field's two units
+        return 0;
+    wmemmove(buffer, info->FileName, length);
+    buffer[length] = L'\0';
+    return length;
+}
+
+CString ReadVolumePath(HANDLE handle)
+{
+    // The longest path, its terminator and FILE_NAME_INFO's length field.
+    WideBuffer buffer;
+    const DWORD capacity = kLongestPath + 1 + 4;
+    if (!buffer.Reserve(capacity))
+        return CString();
+    const DWORD length = ReadVolumePath(handle, buffer.Text(), capacity);
+    return CString(buffer.Text(), static_cast<int>(length));
+}

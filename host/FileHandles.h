@@ -1,0 +1,55 @@
+// Files and folders through handles: entries opened relative to the folder
+// that holds them, and what an open handle says about the entry behind it.
+#pragma once
+
+#include <windows.h>
+
+#include "afx/afxstr.h"
+
+// NTSTATUS values the walk tells apart.
+const LONG kStatusSuccess = 0;
+const LONG kStatusNotFound = static_cast<LONG>(0xC0000034);      // STATUS_OBJECT_NAME_NOT_FOUND
+const LONG kStatusNameInvalid = static_cast<LONG>(0xC0000033);   // STATUS_OBJECT_NAME_INVALID
+const LONG kStatusDeletePending = static_cast<LONG>(0xC0000056); // STATUS_DELETE_PENDING
+const LONG kStatusNotADirectory = static_cast<LONG>(0xC0000103); // STATUS_NOT_A_DIRECTORY
+const LONG kStatusUnavailable = static_cast<LONG>(0xC0000002);   // STATUS_NOT_IMPLEMENTED: no ntdll entry
+
+// Share modes: a look shares everything; a folder being emptied is held
+// without delete sharing, so nobody renames or replaces it meanwhile.
+const ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+const ULONG kShareNoDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// Opens the entry called name (length in characters, no separators) inside the
+// folder held by parent, never by a path, and never through a link at that
+// name where the platform allows; options are NtCreateFile's
+// FILE_DIRECTORY_FILE, FILE_NON_DIRECTORY_FILE and the like. On success
+// *handle is the new handle; otherwise INVALID_HANDLE_VALUE. A name the open
+// cannot take (empty, longer than 255, holding a separator) is
+// kStatusNameInvalid: it says nothing about what is there.
+LONG OpenRelative(HANDLE parent, const wchar_t* name, int length, ACCESS_MASK access, ULONG share, ULONG options,
+                  HANDLE* handle);
+
+// What a handle says about the entry it holds.
+struct HandleFacts
+{
+    DWORD attributes = 0;
+    DWORD reparseTag = 0;   // valid when attributes carry FILE_ATTRIBUTE_REPARSE_POINT
+    ULONGLONG id = 0;
+};
+bool ReadHandleFacts(HANDLE handle, HandleFacts& facts);
+
+// Whether an entry with these attributes and reparse tag is a link: a name
+// surrogate (symbolic link, junction, mount point), or a reparse point whose
+// tag is unknown (0). Other reparse points are ordinary files and folders.
+bool IsLink(DWORD attributes, DWORD reparseTag);
+
+// Where the entry behind handle really is, as a DOS path without "\\?\";
+// empty when Windows cannot tell or it is not on a local drive.
+CString ReadFinalPath(HANDLE handle);
+
+// The entry's path from the root of its volume, as the file system names it
+// ("\Folder\file"): links followed on the way are resolved. Has no length
+// limit where the final path has one. Into a buffer of capacity characters: the
+// length, or 0 when it failed or did not fit.
+DWORD ReadVolumePath(HANDLE handle, wchar_t* buffer, DWORD capacity);
+CString ReadVolumePath(HANDLE handle);
