@@ -3,16 +3,10 @@
 # tree deletion, start-up and footprint under Wine (see tools/bench.py).
 # Figures go to the terminal and to build/bench/results.md.
 #   bash tools/bench.sh [--runs N] [--sizes 10000,50000] [--startup-runs N]
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-
-bash tools/setup.sh
+. "$(dirname "$0")/preamble.sh"
 # The shipped program is 32-bit and is measured where it runs natively. Where
 # 32-bit code runs only under CPU emulation (or not at all), timing it would
 # measure the emulator, so the 64-bit build of the same sources is measured.
-. tools/platform.sh
-probe_thirty_two_bit
 mode=$mode32
 echo "$(describe_thirty_two_bit_mode)"
 if [ "$mode" = native ]; then
@@ -26,8 +20,7 @@ else
 fi
 echo "measuring: $measured"
 for a in i686 $arch; do
-    cmake -S . -B "build/$a" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTOR_BENCHMARKS=ON \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$a.cmake" >/dev/null
+    configure_tree "$a" -DVELTOR_BENCHMARKS=ON
     cmake --build "build/$a" --target VELTORCleaner
 done
 cmake --build "build/$arch" --target TreeBench EmptyDialog

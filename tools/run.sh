@@ -8,16 +8,10 @@
 # runs on a virtual display; once its dialog is up and drawn a screenshot is
 # written to build/demo/screenshot.png and the program is ended. If the dialog
 # never appears, it says so and exits non-zero.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-
-bash tools/setup.sh
+. "$(dirname "$0")/preamble.sh"
 # The shipped program is 32-bit. Where 32-bit code runs only under qemu-i386
 # emulation it is still the one that runs, slowly; where it cannot run at all,
 # the 64-bit build of the same sources stands in for it.
-. tools/platform.sh
-probe_thirty_two_bit
 mode=$mode32
 echo "$(describe_thirty_two_bit_mode)"
 patience=60
@@ -30,8 +24,7 @@ case "$mode" in
         arch=x86_64; loader=/usr/lib/wine/wine64
         echo "note: this machine cannot run 32-bit x86 code; running the 64-bit build of the program instead" ;;
 esac
-cmake -S . -B "build/$arch" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" >/dev/null
+configure_tree "$arch"
 cmake --build "build/$arch" --target VELTORCleaner
 
 demo="$root/build/demo"

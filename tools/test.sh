@@ -5,24 +5,16 @@
 #   build/i686    the shipped 32-bit program, and its tests
 #   build/x86_64  the same sources built as 64-bit programs: the tests of this
 #                 build run where the kernel cannot run 32-bit code
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-
-bash tools/setup.sh
+. "$(dirname "$0")/preamble.sh"
 # One answer for the whole run, from a 32-bit program actually started; every
 # 32-bit test checks that its own start agrees with it (tools/wine-run).
-. tools/platform.sh
-probe_thirty_two_bit
 export VELTOR_32BIT_MODE=$mode32 VELTOR_32BIT_HANDLER=$handler32
 echo "== $(describe_thirty_two_bit_mode)"
 # The 64-bit tree checks the resources of the shipped 32-bit program.
 for arch in i686 x86_64; do
     shipped=
     [ "$arch" = x86_64 ] && shipped="$root/build/i686/VELTORCleaner.exe"
-    cmake -S . -B "build/$arch" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELTOR_TESTS=ON \
-        -DVELTOR_SHIPPED_EXE="$shipped" \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" >/dev/null
+    configure_tree "$arch" -DVELTOR_TESTS=ON -DVELTOR_SHIPPED_EXE="$shipped"
     cmake --build "build/$arch"
 done
 bash tools/check-exe.sh build/i686/VELTORCleaner.exe
