@@ -6,8 +6,11 @@
 #include <cwchar>
 
 #include "host/GrowingText.h"
+#include "host/NameCompare.h"
 #include "host/NativeCalls.h"
+#include "host/PathJoin.h"
 #include "host/RelativeName.h"
+#include "host/ScopedHandles.h"
 
 namespace
 {
@@ -116,4 +119,40 @@ CString ReadVolumePath(HANDLE handle)
         return CString();
     const DWORD length = ReadVolumePath(handle, buffer.Text(), capacity);
     return CString(buffer.Text(), static_cast<int>(length));
+}
+
+CString ReadFolderPlace(HANDLE handle, const CString& path)
+{
+    const CString final = ReadFinalPath(handle);
+    return final.IsEmpty() ? ReadPlaceBelowRoot(handle, path) : final;
+}
+
+CString ReadPlaceBelowRoot(HANDLE handle, const CString& path)
+{
+    if (path.GetLength() < 3 || path[1] != L':' || path[2] != L'\\')
+        return CString();
+    ScopedFileHandle root(CreateFileW(path.Left(3), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!root.IsValid())
+        return CString();
+    const CString rootFinal = ReadFinalPath(root.Get());
+    const CString rootVolume = ReadVolumePath(root.Get());
+    const CString volume = ReadVolumePath(handle);
+    int prefix = rootVolume.GetLength();
+    if (prefix > 0 && rootVolume[prefix - 1] == L'\\')
+        --prefix;
+    if (rootFinal.IsEmpty() || volume.GetLength() <= prefix + 1 || volume[prefix] != L'\\' ||
+        !EqualIgnoringCase(volume, prefix, rootVolume, prefix))
+        return CString();
+    // The volume path does not say which volume: a folder reached through a
+    // link to another one would read as a place on the root's. The place made
+    // must open to the same folder at the same volume path.
+    const CString place = JoinPath(rootFinal, volume.Mid(prefix + 1));
+    ScopedFileHandle reopened(CreateFileW(L"\\\\?\\" + place, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    HandleFacts held, found;
+    if (!reopened.IsValid() || !ReadHandleFacts(handle, held) || !ReadHandleFacts(reopened.Get(), found) ||
+        held.id != found.id || ReadVolumePath(reopened.Get()) != volume)
+        return CString();
+    return place;
 }

@@ -47,6 +47,14 @@ bool IsLink(DWORD attributes, DWORD reparseTag);
 // empty when Windows cannot tell or it is not on a local drive.
 CString ReadFinalPath(HANDLE handle);
 
+// Where the folder held by handle, opened through path (a drive, a colon, a
+// backslash and names), really is: its final path or, where Windows cannot
+// say one that long, ReadPlaceBelowRoot. Empty when neither can tell.
+CString ReadFolderPlace(HANDLE handle, const CString& path);
+// The drive root's final path and the folder's path on its volume below the
+// root's own: no length limit. Empty when the folder is not below the root.
+CString ReadPlaceBelowRoot(HANDLE handle, const CString& path);
+
 // The entry's path from the root of its volume, as the file system names it
 // ("\Folder\file"): links followed on the way are resolved. Has no length
 // limit where the final path has one. Into a buffer of capacity characters: the

@@ -425,30 +425,6 @@ CString ExpandShortNames(const CString& text)
     return expanded;
 }
 
-// Where the folder held by handle and named by path really is. Where Windows
-// cannot say a final path that long, the drive's own final path and the
-// folder's path on its volume, which has no length limit, make it.
-CString FinalPathOf(HANDLE handle, const CString& path)
-{
-    const CString final = ReadFinalPath(handle);
-    if (!final.IsEmpty() || path.GetLength() < 3 || path[1] != L':')
-        return final;
-    ScopedFileHandle root(CreateFileW(path.Left(3), FILE_READ_ATTRIBUTES, kShareAll,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!root.IsValid())
-        return CString();
-    CString rootFinal = ReadFinalPath(root.Get());
-    const CString rootVolume = ReadVolumePath(root.Get());
-    const CString volume = ReadVolumePath(handle);
-    int prefix = rootVolume.GetLength();
-    if (prefix > 0 && rootVolume[prefix - 1] == L'\\')
-        --prefix;
-    if (rootFinal.IsEmpty() || volume.GetLength() <= prefix + 1 || volume[prefix] != L'\\' ||
-        !EqualIgnoringCase(volume, prefix, rootVolume, prefix))
-        return CString();
-    return JoinPath(rootFinal, volume.Mid(prefix + 1));
-}
-
 // The full path Windows makes of text: "." and ".." resolved, "/" read as a
 // separator, trailing dots and spaces dropped, as every Win32 open does.
 bool FullPathOf(const CString& text, CString& full)
@@ -472,30 +448,52 @@ bool IsNotThere(DWORD error)
 
 void ResolveInto(const CString& text, ProtectedFolders& folders, CStringArray& out);
 
-// A link's own place: where its parent really is, and its own long name.
-// Windows opens a link as itself, so a location naming it is judged there.
-void AddLinkPlace(const CString& full, ProtectedFolders& folders, CStringArray& out)
+// The folder's entry as its parent lists it: false, and the list incomplete,
+// when the listing does not show it.
+bool ReadListedEntry(const CString& full, WIN32_FIND_DATAW& listed, ProtectedFolders& folders)
 {
-    WIN32_FIND_DATAW found;
-    ScopedFindHandle find(FindFirstFileW(L"\\\\?\\" + full, &found));
-    const int cut = full.GetLength() - 1;
-    int separator = cut;
-    while (separator > 2 && full[separator] != L'\\')
-        --separator;
-    if (!find.IsValid() || separator <= 2)
-    {
+    ScopedFindHandle find(FindFirstFileW(L"\\\\?\\" + full, &listed));
+    if (!find.IsValid())
         folders.complete = false;
-        return;
-    }
-    CStringArray parent;
-    ResolveInto(full.Left(separator), folders, parent);
-    for (int i = 0; i < parent.GetSize(); ++i)
-        out.Add(JoinPath(parent[i], found.cFileName));
+    return find.IsValid();
 }
 
-// Where the folder that text names really is, read from a handle (every link
-// on the way followed) and, for a link, its own place too. A folder that is
-// not there is protected by its full path; one that is there and cannot be
+// A link's own place as its folder lists it: where its parent really is, and
+// its own long name.
+void AddListedPlace(const CString& full, const wchar_t* longName, ProtectedFolders& folders, CStringArray& out)
+{
+    int separator = full.GetLength() - 1;
+    while (separator > 2 && full[separator] != L'\\')
+        --separator;
+    CStringArray parent;
+    ResolveInto(full.Left(separator > 2 ? separator : 3), folders, parent);
+    for (int i = 0; i < parent.GetSize(); ++i)
+        out.Add(JoinPath(parent[i], longName));
+}
+
+// Opens the folder full names; a link at its name is opened as itself where
+// the platform allows. On failure the list is left incomplete, or the text
+// protects a folder that is not there.
+bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, CStringArray& out,
+                   ScopedFileHandle& folder)
+{
+    // The long-path form opens folders deeper than MAX_PATH too, and reads the
+    // full path as it stands.
+    folder = ScopedFileHandle(CreateFileW(L"\\\\?\\" + full, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+    if (folder.IsValid())
+        return true;
+    if (IsNotThere(GetLastError()))
+        out.Add(ExpandShortNames(full));
+    else
+        folders.complete = false;
+    return false;
+}
+
+// Where the folder that text names really is, from its entry opened once (a
+// link as itself where the platform allows, so that what is judged is what
+// was opened), and, for a link, where it leads too. A folder that is not
+// there is protected by its full path; one that is there and cannot be
 // opened leaves the list incomplete.
 void ResolveInto(const CString& text, ProtectedFolders& folders, CStringArray& out)
 {
@@ -514,24 +512,37 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, CStringArray& o
         out.Add(full);
         return;
     }
-    // The long-path form opens folders deeper than MAX_PATH too, and reads the
-    // full path as it stands.
-    const CString openable = L"\\\\?\\" + full;
-    ScopedFileHandle folder(CreateFileW(openable, FILE_READ_ATTRIBUTES, kShareAll,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!folder.IsValid())
+    ScopedFileHandle entry;
+    if (!OpenProtected(full, FILE_FLAG_OPEN_REPARSE_POINT, folders, out, entry))
+        return;
+    HandleFacts facts;
+    if (!ReadHandleFacts(entry.Get(), facts))
     {
-        if (IsNotThere(GetLastError()))
-            out.Add(ExpandShortNames(full));
-        else
-            folders.complete = false;
+        folders.complete = false;
         return;
     }
-    const CString final = FinalPathOf(folder.Get(), full);
-    out.Add(final.IsEmpty() ? full : final);
-    const DWORD attributes = GetFileAttributesW(openable);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        AddLinkPlace(full, folders, out);
+    // A folder Windows names on no local drive is no place the removal reaches.
+    const CString place = ReadFolderPlace(entry.Get(), full);
+    out.Add(place.IsEmpty() ? full : place);
+    const bool openedAsLink = IsLink(facts.attributes, facts.reparseTag);
+    entry.Reset();
+    if (full.GetLength() == 3)
+        return;  // a drive's root is listed by no folder, and is no link
+    WIN32_FIND_DATAW listed;
+    if (!ReadListedEntry(full, listed, folders))
+        return;
+    const bool listedAsLink = (listed.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const LinkPlaces places = LinkPlacesToProtect(openedAsLink, listedAsLink);
+    if (places.listedPlace)
+        AddListedPlace(full, listed.cFileName, folders, out);
+    if (!places.target)
+        return;
+    ScopedFileHandle target;
+    if (!OpenProtected(full, 0, folders, out, target))
+        return;
+    const CString targetPlace = ReadFolderPlace(target.Get(), full);
+    if (!targetPlace.IsEmpty())
+        out.Add(targetPlace);
 }
 
 // The texts in a stable order without repeats (case ignored), so that each is opened once.
@@ -587,6 +598,14 @@ CString ResolveOne(const CString& text, ProtectedFolders& folders)
 }
 
 } // namespace
+
+LinkPlaces LinkPlacesToProtect(bool openedAsLink, bool listedAsLink)
+{
+    LinkPlaces places;
+    places.target = openedAsLink || listedAsLink;
+    places.listedPlace = listedAsLink && !openedAsLink;
+    return places;
+}
 
 ProtectedFolders ReadProtectedFolders()
 {

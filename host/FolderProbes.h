@@ -11,3 +11,16 @@
 // ProfileList with its users' data folders. Each where it really is (links,
 // drive aliases and short names resolved), with no length limit.
 ProtectedFolders ReadProtectedFolders();
+
+// Which places protect a folder besides the one its entry, opened as itself
+// where the platform allows, shows. openedAsLink: the opened entry is a link
+// (Windows opens a link as itself, so that place is the link's own).
+// listedAsLink: its folder lists a link under its name (Wine follows every
+// link on open, so only its listing shows one; on Windows a link put there
+// after the open shows so too).
+struct LinkPlaces
+{
+    bool target = false;       // where the link leads, from a second open that follows it
+    bool listedPlace = false;  // the link's own place, from its parent's place and its listed name
+};
+LinkPlaces LinkPlacesToProtect(bool openedAsLink, bool listedAsLink);

@@ -59,17 +59,43 @@ bool SetFsRedirection(bool enable)
                                ProcAddress<DisableFsRedirectionFn>(kernel, "Wow64DisableWow64FsRedirection"));
 }
 
-void EnableRedirectionTrust()
+namespace
+{
+
+const int kProcessRedirectionTrustPolicy = 16;
+const DWORD kEnforceRedirectionTrust = 1;
+
+} // namespace
+
+RedirectionTrust JudgeRedirectionTrust(bool queried, DWORD flags)
+{
+    if (!queried)
+        return RedirectionTrust::NotOffered;
+    return (flags & kEnforceRedirectionTrust) ? RedirectionTrust::InForce : RedirectionTrust::NotInForce;
+}
+
+RedirectionTrust ReadRedirectionTrust()
+{
+    typedef BOOL(WINAPI * GetPolicyFn)(HANDLE process, int policy, PVOID buffer, SIZE_T length);
+    const GetPolicyFn getPolicy = ProcAddress<GetPolicyFn>(GetModuleHandleW(L"Kernel32"), "GetProcessMitigationPolicy");
+    DWORD flags = 0;
+    const bool queried = getPolicy &&
+                         getPolicy(GetCurrentProcess(), kProcessRedirectionTrustPolicy, &flags, sizeof flags) != FALSE;
+    return JudgeRedirectionTrust(queried, flags);
+}
+
+RedirectionTrust EnableRedirectionTrust()
 {
     typedef BOOL(WINAPI * SetPolicyFn)(int policy, PVOID buffer, SIZE_T length);
-    const int kProcessRedirectionTrustPolicy = 16;
-    const DWORD kEnforceRedirectionTrust = 1;
-    HMODULE kernel = GetModuleHandleW(L"Kernel32");
-    SetPolicyFn setPolicy = ProcAddress<SetPolicyFn>(kernel, "SetProcessMitigationPolicy");
-    if (!setPolicy)
-        return;
-    DWORD flags = kEnforceRedirectionTrust;
-    setPolicy(kProcessRedirectionTrustPolicy, &flags, sizeof flags);
+    const SetPolicyFn setPolicy = ProcAddress<SetPolicyFn>(GetModuleHandleW(L"Kernel32"), "SetProcessMitigationPolicy");
+    if (setPolicy)
+    {
+        // Its own answer is not enough: a repeated switch may be refused while
+        // the policy is on, and an unknown policy refused while nothing is.
+        DWORD flags = kEnforceRedirectionTrust;
+        setPolicy(kProcessRedirectionTrustPolicy, &flags, sizeof flags);
+    }
+    return ReadRedirectionTrust();
 }
 
 bool FileExists(CString path)

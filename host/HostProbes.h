@@ -15,9 +15,23 @@ bool SetFsRedirection(bool enable);
 // Whether path names an existing file, folder or other entry.
 bool FileExists(CString path);
 
-// Where Windows offers it, makes the process ignore file-system links that
-// non-administrators created (the redirection-trust mitigation).
-void EnableRedirectionTrust();
+// The redirection-trust mitigation: the process ignores file-system links that
+// non-administrators created. Once in force it stays so for the process.
+enum class RedirectionTrust
+{
+    InForce,
+    NotInForce,  // offered, but the process's policy does not say it is on
+    NotOffered,  // Windows before 10 version 2004 knows no such policy
+};
+// What the process's policy is, from what Windows answered when asked for it:
+// whether the query succeeded, and the policy's flags it filled in.
+RedirectionTrust JudgeRedirectionTrust(bool queried, DWORD flags);
+// What is in force now, asked of Windows.
+RedirectionTrust ReadRedirectionTrust();
+// Switches the mitigation on where Windows offers it, then reads back what is
+// in force: the scan and the removal switch it on first, so that the
+// protected-folder probes open the same links at both.
+RedirectionTrust EnableRedirectionTrust();
 
 // The WOW64 switch's entry points, as kernel32 offers them (either may be missing).
 typedef BOOLEAN(WINAPI* EnableFsRedirectionFn)(BOOLEAN enable);

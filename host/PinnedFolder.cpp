@@ -58,7 +58,7 @@ bool OpenRoot(const CString& path, ULONG share, ScopedFileHandle& root, CString&
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!root.IsValid())
         return false;
-    finalPath = ReadFinalPath(root.Get());
+    finalPath = ReadFolderPlace(root.Get(), rootPath);
     volumePath = ReadVolumePath(root.Get());
     return !finalPath.IsEmpty() && !volumePath.IsEmpty();
 }

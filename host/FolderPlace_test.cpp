@@ -1,0 +1,99 @@
+// Where an opened folder really is, by the two roads the program knows: the
+// final path Windows gives, and the drive root's final path plus the folder's
+// path on its volume, which has no length limit.
+#include "host/FileHandles.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/ScopedHandles.h"
+#include "scan/PathRules.h"
+#include "tests/bench/BenchHost.h"
+
+namespace
+{
+
+ScopedFileHandle OpenFolder(const std::wstring& path)
+{
+    return ScopedFileHandle(CreateFileW((L"\\\\?\\" + path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// Whether place opens to the folder held by handle.
+bool OpensTo(const CString& place, HANDLE handle)
+{
+    ScopedFileHandle reopened = OpenFolder(place.GetString());
+    HandleFacts held, found;
+    return reopened.IsValid() && ReadHandleFacts(handle, held) && ReadHandleFacts(reopened.Get(), found) &&
+           held.id == found.id;
+}
+
+class FolderPlace : public testing::Test
+{
+protected:
+    void SetUp() override { ClearVeltorTraces(); }
+    void TearDown() override
+    {
+        RemoveDriveAlias(L'p');
+        ClearVeltorTraces();
+    }
+};
+
+} // namespace
+
+// Both roads give the same place wherever the final path answers, and the
+// second one answers alone where a path is longer than the final path can be.
+TEST_F(FolderPlace, BothRoadsLeadToTheSamePlace)
+{
+    CreateFolders(L"C:\\VELTOR Test\\Place\\Inner");
+    std::wstring deep = L"C:\\VELTOR Test\\Place";
+    std::string unixDeep = UnixPath(deep);
+    while (deep.size() < 300)
+    {
+        deep += L"\\" + std::wstring(40, L'd');
+        unixDeep += "/" + std::string(40, 'd');
+    }
+    ASSERT_EQ("there\n", ShellOutput("mkdir -p '" + unixDeep + "' && test -d '" + unixDeep + "' && echo there"))
+        << "no folder deeper than MAX_PATH";
+
+    struct { const char* what; std::wstring opened; std::wstring place; } const rows[] = {
+        { "the Windows folder", L"C:\\windows", L"C:\\windows" },
+        { "a folder in it, spelt in capitals", L"C:\\WINDOWS\\SYSTEM32", L"C:\\windows\\system32" },
+        { "a folder of the test", L"C:\\VELTOR Test\\Place\\Inner", L"C:\\VELTOR Test\\Place\\Inner" },
+        { "a folder deeper than MAX_PATH", deep, deep },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ScopedFileHandle folder = OpenFolder(row.opened);
+        ASSERT_TRUE(folder.IsValid()) << "cannot open the folder";
+        const CString final = ReadFinalPath(folder.Get());
+        const CString belowRoot = ReadPlaceBelowRoot(folder.Get(), row.opened.c_str());
+        EXPECT_TRUE(IsSamePath(belowRoot, row.place.c_str())) << testing::PrintToString(std::wstring(belowRoot));
+        if (!final.IsEmpty())
+        {
+            EXPECT_TRUE(IsSamePath(final, belowRoot)) << testing::PrintToString(std::wstring(final));
+        }
+        EXPECT_TRUE(IsSamePath(ReadFolderPlace(folder.Get(), row.opened.c_str()), row.place.c_str()));
+    }
+
+    // Through a drive that is another name for a folder, Wine names a folder
+    // under both by either drive, and not always the same one twice: each
+    // road gives a place that opens to the folder, or none at all (a place
+    // made on the wrong drive is caught by opening it).
+    MakeDriveAlias(L'p', L"C:\\VELTOR Test\\Place");
+    const std::wstring aliased[] = { L"P:\\Inner", L"C:\\VELTOR Test\\Place\\Inner" };
+    for (const std::wstring& opened : aliased)
+    {
+        SCOPED_TRACE(testing::PrintToString(opened));
+        ScopedFileHandle folder = OpenFolder(opened);
+        ASSERT_TRUE(folder.IsValid()) << "cannot open the folder";
+        const CString final = ReadFinalPath(folder.Get());
+        const CString belowRoot = ReadPlaceBelowRoot(folder.Get(), opened.c_str());
+        EXPECT_TRUE(final.IsEmpty() || OpensTo(final, folder.Get())) << testing::PrintToString(std::wstring(final));
+        EXPECT_TRUE(belowRoot.IsEmpty() || OpensTo(belowRoot, folder.Get()))
+            << testing::PrintToString(std::wstring(belowRoot));
+        EXPECT_FALSE(ReadFolderPlace(folder.Get(), opened.c_str()).IsEmpty());
+    }
+}
