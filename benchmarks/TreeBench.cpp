@@ -3,6 +3,8 @@
 //   TreeBench bare DIR      deletes DIR with the plainest loop of the same calls
 //   TreeBench scan          runs the program's scan once, cold, as the dialog
 //                           does before it shows
+//   TreeBench sources       reads the protected-folder list once, cold, and
+//                           says what each of its sources cost
 //   TreeBench startup EXE CAPTION [status]
 //                           starts EXE, waits until its window CAPTION is visible
 //                           (and, with "status", until its status box has text),
@@ -15,6 +17,7 @@
 #include <cwchar>
 
 #include "dialog/VELTORCleanerDlg.h"
+#include "host/FolderProbes.h"
 #include "res/resource.h"
 
 namespace
@@ -90,6 +93,17 @@ int MeasureScan()
     return 0;
 }
 
+int MeasureSources()
+{
+    ProbeCosts costs;
+    const ProtectedFolders folders = ReadProtectedFolders(costs);
+    std::printf("ok=%d folders=%d system_ms=%.3f current_version_ms=%.3f profiles_ms=%.3f loaded_users_ms=%.3f "
+                "known_folders_ms=%.3f opening_ms=%.3f\n",
+                folders.complete ? 1 : 0, folders.keep.GetSize(), costs.system, costs.currentVersion, costs.profiles,
+                costs.loadedUsers, costs.knownFolders, costs.opening);
+    return 0;
+}
+
 struct Found
 {
     DWORD processId;
@@ -162,8 +176,10 @@ int wmain(int argc, wchar_t** argv)
         return DeleteTree(false, argv[2]);
     if (argc == 2 && wcscmp(argv[1], L"scan") == 0)
         return MeasureScan();
+    if (argc == 2 && wcscmp(argv[1], L"sources") == 0)
+        return MeasureSources();
     if ((argc == 4 || argc == 5) && wcscmp(argv[1], L"startup") == 0)
         return MeasureStartup(argv[2], argv[3], argc == 5 && wcscmp(argv[4], L"status") == 0);
-    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | startup EXE CAPTION [status]\n");
+    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | sources | startup EXE CAPTION [status]\n");
     return 2;
 }

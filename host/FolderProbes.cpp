@@ -415,16 +415,6 @@ void AddKnownFolders(Sources& sources)
         CoUninitialize();
 }
 
-// text with 8.3 short names expanded as far as it exists; text itself otherwise.
-CString ExpandShortNames(const CString& text)
-{
-    CString expanded;
-    if (!ReadGrowingText([&](wchar_t* buffer, DWORD capacity) { return GetLongPathNameW(text, buffer, capacity); },
-                         expanded))
-        return text;
-    return expanded;
-}
-
 // The full path Windows makes of text: "." and ".." resolved, "/" read as a
 // separator, trailing dots and spaces dropped, as every Win32 open does.
 bool FullPathOf(const CString& text, CString& full)
@@ -446,45 +436,132 @@ bool IsNotThere(DWORD error)
            error == ERROR_BAD_PATHNAME || error == ERROR_DIRECTORY;
 }
 
-void ResolveInto(const CString& text, ProtectedFolders& folders, CStringArray& out);
-
-// The folder's entry as its parent lists it: false, and the list incomplete,
-// when the listing does not show it.
-bool ReadListedEntry(const CString& full, WIN32_FIND_DATAW& listed, ProtectedFolders& folders)
+// What one reading of the list learnt of folders that are not there, so that
+// what the folders of many settings share is looked up once: under Wine a
+// name that is not there is searched for through its whole folder.
+struct Lookups
 {
-    ScopedFindHandle find(FindFirstFileW(L"\\\\?\\" + full, &listed));
-    if (!find.IsValid())
+    CStringArray missing;    // full paths seen not there
+    CStringArray found;      // full paths seen there...
+    CStringArray foundPlace; // ...and where each really is
+};
+
+int IndexOf(const CStringArray& paths, const CString& path)
+{
+    for (int i = 0; i < paths.GetSize(); ++i)
+    {
+        if (EqualIgnoringCase(paths[i], paths[i].GetLength(), path, path.GetLength()))
+            return i;
+    }
+    return -1;
+}
+
+bool HasMissingAncestor(const CString& full, const Lookups& lookups)
+{
+    for (int cut = full.GetLength() - 1; cut > 2; --cut)
+    {
+        if (full[cut] == L'\\' && IndexOf(lookups.missing, full.Left(cut)) >= 0)
+            return true;
+    }
+    return false;
+}
+
+void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, CStringArray& out);
+
+// Whether the folder's parent lists a link under its name: false, and the
+// list incomplete, when nothing answers for the name.
+bool ReadListedAsLink(const CString& full, bool& link, ProtectedFolders& folders)
+{
+    const DWORD attributes = GetFileAttributesW(L"\\\\?\\" + full);
+    link = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
         folders.complete = false;
-    return find.IsValid();
+    return attributes != INVALID_FILE_ATTRIBUTES;
 }
 
 // A link's own place as its folder lists it: where its parent really is, and
 // its own long name.
-void AddListedPlace(const CString& full, const wchar_t* longName, ProtectedFolders& folders, CStringArray& out)
+void AddListedPlace(const CString& full, ProtectedFolders& folders, Lookups& lookups, CStringArray& out)
 {
+    WIN32_FIND_DATAW listed;
+    ScopedFindHandle find(FindFirstFileW(L"\\\\?\\" + full, &listed));
+    if (!find.IsValid())
+    {
+        folders.complete = false;
+        return;
+    }
     int separator = full.GetLength() - 1;
     while (separator > 2 && full[separator] != L'\\')
         --separator;
     CStringArray parent;
-    ResolveInto(full.Left(separator > 2 ? separator : 3), folders, parent);
+    ResolveInto(full.Left(separator > 2 ? separator : 3), folders, lookups, parent);
     for (int i = 0; i < parent.GetSize(); ++i)
-        out.Add(JoinPath(parent[i], longName));
+        out.Add(JoinPath(parent[i], listed.cFileName));
+}
+
+// Where a folder that is not there would be: its nearest ancestor that is
+// there, where that really is (links, drive aliases and short names
+// resolved), followed by the rest of its names; GetLongPathNameW expands
+// nothing of a path that is not there. The text itself where no ancestor
+// can be opened.
+CString PlaceOfMissing(const CString& full, Lookups& lookups)
+{
+    int cut = full.GetLength();
+    while (cut > 3)
+    {
+        do
+            --cut;
+        while (cut > 2 && full[cut] != L'\\');
+        const CString ancestor = full.Left(cut > 2 ? cut : 3);
+        if (IndexOf(lookups.missing, ancestor) >= 0)
+            continue;
+        const int known = IndexOf(lookups.found, ancestor);
+        if (known >= 0)
+            return JoinPath(lookups.foundPlace[known], full.Mid(cut + 1));
+        ScopedFileHandle folder(CreateFileW(L"\\\\?\\" + ancestor, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (folder.IsValid())
+        {
+            const CString place = ReadFolderPlace(folder.Get(), ancestor);
+            if (place.IsEmpty())
+                return full;
+            lookups.found.Add(ancestor);
+            lookups.foundPlace.Add(place);
+            return JoinPath(place, full.Mid(cut + 1));
+        }
+        if (!IsNotThere(GetLastError()))
+            break;
+        lookups.missing.Add(ancestor);
+    }
+    return full;
 }
 
 // Opens the folder full names; a link at its name is opened as itself where
 // the platform allows. On failure the list is left incomplete, or the text
 // protects a folder that is not there.
-bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, CStringArray& out,
+bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, Lookups& lookups, CStringArray& out,
                    ScopedFileHandle& folder)
 {
     // The long-path form opens folders deeper than MAX_PATH too, and reads the
-    // full path as it stands.
-    folder = ScopedFileHandle(CreateFileW(L"\\\\?\\" + full, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
-    if (folder.IsValid())
-        return true;
-    if (IsNotThere(GetLastError()))
-        out.Add(ExpandShortNames(full));
+    // full path as it stands. Below a folder seen not there nothing is.
+    bool missing = HasMissingAncestor(full, lookups);
+    if (!missing)
+    {
+        folder = ScopedFileHandle(CreateFileW(L"\\\\?\\" + full, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+        if (folder.IsValid())
+            return true;
+        missing = IsNotThere(GetLastError());
+    }
+    if (missing)
+    {
+        // Its text too: a link on the way is judged where the link is.
+        out.Add(full);
+        lookups.missing.Add(full);
+        const CString place = PlaceOfMissing(full, lookups);
+        if (place != full)
+            out.Add(place);
+    }
     else
         folders.complete = false;
     return false;
@@ -495,7 +572,7 @@ bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, 
 // was opened), and, for a link, where it leads too. A folder that is not
 // there is protected by its full path; one that is there and cannot be
 // opened leaves the list incomplete.
-void ResolveInto(const CString& text, ProtectedFolders& folders, CStringArray& out)
+void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, CStringArray& out)
 {
     CString full;
     if (!FullPathOf(text, full))
@@ -513,7 +590,7 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, CStringArray& o
         return;
     }
     ScopedFileHandle entry;
-    if (!OpenProtected(full, FILE_FLAG_OPEN_REPARSE_POINT, folders, out, entry))
+    if (!OpenProtected(full, FILE_FLAG_OPEN_REPARSE_POINT, folders, lookups, out, entry))
         return;
     HandleFacts facts;
     if (!ReadHandleFacts(entry.Get(), facts))
@@ -528,17 +605,16 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, CStringArray& o
     entry.Reset();
     if (full.GetLength() == 3)
         return;  // a drive's root is listed by no folder, and is no link
-    WIN32_FIND_DATAW listed;
-    if (!ReadListedEntry(full, listed, folders))
+    bool listedAsLink = false;
+    if (!ReadListedAsLink(full, listedAsLink, folders))
         return;
-    const bool listedAsLink = (listed.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     const LinkPlaces places = LinkPlacesToProtect(openedAsLink, listedAsLink);
     if (places.listedPlace)
-        AddListedPlace(full, listed.cFileName, folders, out);
+        AddListedPlace(full, folders, lookups, out);
     if (!places.target)
         return;
     ScopedFileHandle target;
-    if (!OpenProtected(full, 0, folders, out, target))
+    if (!OpenProtected(full, 0, folders, lookups, out, target))
         return;
     const CString targetPlace = ReadFolderPlace(target.Get(), full);
     if (!targetPlace.IsEmpty())
@@ -584,11 +660,11 @@ CString ProfilesFolder()
 }
 
 // The one place a folder must resolve to: the first answer, or nothing.
-CString ResolveOne(const CString& text, ProtectedFolders& folders)
+CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& lookups)
 {
     CStringArray places;
     if (!text.IsEmpty())
-        ResolveInto(text, folders, places);
+        ResolveInto(text, folders, lookups, places);
     if (places.GetSize() == 0)
     {
         folders.complete = false;
@@ -609,24 +685,54 @@ LinkPlaces LinkPlacesToProtect(bool openedAsLink, bool listedAsLink)
 
 ProtectedFolders ReadProtectedFolders()
 {
+    ProbeCosts costs;
+    return ReadProtectedFolders(costs);
+}
+
+namespace
+{
+
+// Milliseconds since mark, which moves on to now.
+double Lap(LARGE_INTEGER& mark)
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    const double elapsed = 1000.0 * static_cast<double>(now.QuadPart - mark.QuadPart) / static_cast<double>(frequency.QuadPart);
+    mark = now;
+    return elapsed;
+}
+
+} // namespace
+
+ProtectedFolders ReadProtectedFolders(ProbeCosts& costs)
+{
+    LARGE_INTEGER mark;
+    QueryPerformanceCounter(&mark);
     ProtectedFolders folders;
     Sources sources;
     const CString windows = SystemWindowsFolder();
-    folders.windows = ResolveOne(windows, folders);
-    folders.profiles = ResolveOne(ProfilesFolder(), folders);
-
+    Lookups lookups;
+    folders.windows = ResolveOne(windows, folders, lookups);
+    folders.profiles = ResolveOne(ProfilesFolder(), folders, lookups);
     const VariableTable machine = MachineVariables(windows, sources);
+    costs.system = Lap(mark);
     AddCurrentVersionFolders(machine, sources);
+    costs.currentVersion = Lap(mark);
     AddRegisteredProfiles(machine, sources);
+    costs.profiles = Lap(mark);
     AddLoadedUsersFolders(machine, sources);
+    costs.loadedUsers = Lap(mark);
     AddKnownFolders(sources);
+    costs.knownFolders = Lap(mark);
 
     CStringArray unique;
     SortUnique(sources.texts, unique);
     CStringArray keep;
     for (int i = 0; i < unique.GetSize(); ++i)
-        ResolveInto(unique[i], folders, keep);
+        ResolveInto(unique[i], folders, lookups, keep);
     folders.keep = keep;
     folders.complete = folders.complete && sources.complete;
+    costs.opening = Lap(mark);
     return folders;
 }

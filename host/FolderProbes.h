@@ -12,6 +12,19 @@
 // drive aliases and short names resolved), with no length limit.
 ProtectedFolders ReadProtectedFolders();
 
+// Where reading the list spends its time, in milliseconds, for the bench: each
+// source of folder names apart, then opening every folder they name.
+struct ProbeCosts
+{
+    double system = 0;          // the Windows and profiles folders, and the machine's variables
+    double currentVersion = 0;  // the program-files and common-files settings
+    double profiles = 0;        // the registered profiles
+    double loadedUsers = 0;     // the loaded users' folder settings
+    double knownFolders = 0;    // the known-folder manager
+    double opening = 0;         // every named folder opened to learn where it is
+};
+ProtectedFolders ReadProtectedFolders(ProbeCosts& costs);
+
 // Which places protect a folder besides the one its entry, opened as itself
 // where the platform allows, shows. openedAsLink: the opened entry is a link
 // (Windows opens a link as itself, so that place is the link's own).

@@ -437,6 +437,14 @@ TEST_F(RemovalEngine, FoldersUsersKeepDataInAreLeftWhole)
     const std::string isThere = "test -d '" + unixDeep + "' && echo there";
     ASSERT_EQ("there\n", ShellOutput("mkdir -p '" + unixDeep + "' && " + isThere)) << "no profile folder deeper than MAX_PATH";
     SetStringValue(kDaveProfile, L"ProfileImagePath", deep);
+    // A setting naming a folder that is not there yet, through the short name
+    // of a folder that is: what holds it is protected where it really is.
+    CreateFolders(L"C:\\Short Name Holder\\Inside");
+    wchar_t shortHolder[MAX_PATH] = L"";
+    ASSERT_NE(0u, GetShortPathNameW(L"C:\\Short Name Holder", shortHolder, MAX_PATH));
+    ASSERT_EQ(std::wstring::npos, std::wstring(shortHolder).find(L"Short Name")) << "no short name to spell it with";
+    const std::wstring oldMusic =
+        SetUserValue(HKEY_CURRENT_USER, kUserShellFolders, L"My Music", std::wstring(shortHolder) + L"\\Inside\\Music");
 
     struct { const char* what; std::wstring folder; } const rows[] = {
         { "the user's Favorites", KnownFolder(FOLDERID_Favorites) },
@@ -451,6 +459,7 @@ TEST_F(RemovalEngine, FoldersUsersKeepDataInAreLeftWhole)
         { "a loaded profile's relocated Favorites", L"C:\\OtherProfiles\\carol\\Faves" },
         { "a registered profile's Favorites", L"C:\\OtherProfiles\\bob\\Favorites" },
         { "the ancestor of a profile deeper than MAX_PATH", L"C:\\LongProfiles" },
+        { "what holds a folder not there yet, named through a short name", L"C:\\Short Name Holder\\Inside" },
     };
     for (const auto& row : rows)
     {
@@ -463,6 +472,8 @@ TEST_F(RemovalEngine, FoldersUsersKeepDataInAreLeftWhole)
     EXPECT_EQ("there\n", ShellOutput(isThere));
 
     SetUserValue(HKEY_CURRENT_USER, kUserShellFolders, L"Personal", oldDocuments);
+    SetUserValue(HKEY_CURRENT_USER, kUserShellFolders, L"My Music", oldMusic);
+    RemoveTree(L"C:\\Short Name Holder");
     RegDeleteTreeW(HKEY_USERS, kCarolSid);
     RegDeleteKeyW(HKEY_USERS, kCarolSid);
     DeleteKeyTree(kBobProfile);
