@@ -198,6 +198,14 @@ class Bench:
             fields = dict(kv.split("=") for kv in done.stdout.split())
             if fields.get("ok") == "1":
                 scans.append(float(fields["scan_ms"]))
+        keys = ["system", "current_version", "profiles", "loaded_users", "known_folders", "opening"]
+        sources = {k: [] for k in keys}
+        for _ in range(self.args.startup_runs):
+            _, done = self.wine(r"C:\bench\TreeBench.exe", "sources")
+            fields = dict(kv.split("=") for kv in done.stdout.split())
+            if fields.get("ok") == "1":
+                for k in keys:
+                    sources[k].append(float(fields[k + "_ms"]))
         p, e = results["program"], results["empty"]
         out = ["### Start-up to a visible dialog (ms; median, min-max)", "",
                "| program | start-up | peak working set at that point |", "|---|---|---|",
@@ -209,6 +217,18 @@ class Bench:
                "(its controls, picture and icons, the shell libraries it imports, and the scan).",
                f"The scan alone, cold in a fresh process as the dialog runs it: {statistics.median(scans):.1f} ms "
                f"({min(scans):.1f}-{max(scans):.1f}), {100 * statistics.median(scans) / statistics.median(p):.1f}% of the program's start-up."]
+        if all(sources.values()):
+            names = {"system": "the Windows and profiles folders, the machine's variables",
+                     "current_version": "the program-files and common-files settings",
+                     "profiles": "the registered profiles",
+                     "loaded_users": "the loaded users' folder settings",
+                     "known_folders": "the known folders (every id, for the user and for new users)",
+                     "opening": "opening every folder named, to learn where it is"}
+            out += ["", "#### The protected-folder list, read once cold, by source (ms; median, min-max)", "",
+                    "| source | cost |", "|---|---|"]
+            out += [f"| {names[k]} | {statistics.median(v):.1f} ({min(v):.1f}-{max(v):.1f}) |" for k, v in sources.items()]
+            total = sum(statistics.median(v) for v in sources.values())
+            out += ["", f"In all about {total:.0f} ms."]
         return out
 
     def report_sizes(self):
