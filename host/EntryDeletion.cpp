@@ -42,8 +42,8 @@ bool IsExpectedEntry(HANDLE handle, const ExpectedEntry& expected, HandleFacts& 
     const DWORD capacity = expectedLength + 4;
     if (!scratch.Reserve(capacity))
         return false;
-    const DWORD length = ReadVolumePath(handle, scratch.Text(), capacity);
-    return length > 0 && IsAtListedPlace(expected, scratch.Text(), length);
+    const DWORD length = ReadVolumePath(handle, scratch.Data(), capacity);
+    return length > 0 && IsAtListedPlace(expected, scratch.Data(), length);
 }
 
 namespace

@@ -117,8 +117,8 @@ CString ReadVolumePath(HANDLE handle)
     const DWORD capacity = kLongestPath + 1 + 4;
     if (!buffer.Reserve(capacity))
         return CString();
-    const DWORD length = ReadVolumePath(handle, buffer.Text(), capacity);
-    return CString(buffer.Text(), static_cast<int>(length));
+    const DWORD length = ReadVolumePath(handle, buffer.Data(), capacity);
+    return CString(buffer.Data(), static_cast<int>(length));
 }
 
 CString ReadFolderPlace(HANDLE handle, const CString& path)

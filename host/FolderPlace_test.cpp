@@ -59,7 +59,7 @@ TEST_F(FolderPlace, BothRoadsLeadToTheSamePlace)
 
     struct { const char* what; std::wstring opened; std::wstring place; } const rows[] = {
         { "the Windows folder", L"C:\\windows", L"C:\\windows" },
-        { "a folder in it, spelt in capitals", L"C:\\WINDOWS\\SYSTEM32", L"C:\\windows\\system32" },
+        { "a folder in it, spelt in capitals", L"C:\\WINDOWS\\FONTS", L"C:\\windows\\Fonts" },
         { "a folder of the test", L"C:\\VELTOR Test\\Place\\Inner", L"C:\\VELTOR Test\\Place\\Inner" },
         { "a folder deeper than MAX_PATH", deep, deep },
     };

@@ -82,7 +82,7 @@ StringRead ReadStringValue(HKEY key, const wchar_t* name, CString& text)
     }
     if (data.type != REG_SZ && data.type != REG_EXPAND_SZ)
         return StringRead::None;
-    text = TextFromRegistryData(data.bytes.get(), data.size);
+    text = TextFromRegistryData(data.bytes.Data(), data.size);
     return StringRead::Text;
 }
 
@@ -122,7 +122,7 @@ bool ValueNames(HKEY key, CStringArray& names, Sources& sources)
     for (DWORD index = 0;; ++index)
     {
         DWORD length = kLongestValueName + 1;
-        const LONG status = RegEnumValueW(key, index, name.Text(), &length, nullptr, nullptr, nullptr, nullptr);
+        const LONG status = RegEnumValueW(key, index, name.Data(), &length, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_NO_MORE_ITEMS)
             return true;
         if (status != ERROR_SUCCESS)
@@ -130,7 +130,7 @@ bool ValueNames(HKEY key, CStringArray& names, Sources& sources)
             sources.complete = false;
             return false;
         }
-        names.Add(CString(name.Text(), static_cast<int>(length)));
+        names.Add(CString(name.Data(), static_cast<int>(length)));
     }
 }
 

@@ -1,5 +1,5 @@
-// Wide text whose length is only known once a Win32 call says it: one growable
-// buffer, and the "ask, grow, ask again" loop over it.
+// What a Win32 call fills, whose length is only known once the call says it:
+// one growable buffer, and the "ask, grow, ask again" loop over it for text.
 #pragma once
 
 #include <windows.h>
@@ -9,35 +9,41 @@
 #include "afx/afxstr.h"
 #include "host/PathLimits.h"
 
-// A growable wide buffer, reused across calls so that asking again costs no
-// allocation once it is large enough.
-class WideBuffer
+// A growable buffer of T, for whatever a call fills once it has said how
+// much: reused across calls, so asking again costs no allocation once it is
+// large enough.
+template <typename T>
+class GrowingBuffer
 {
 public:
-    WideBuffer() = default;
-    ~WideBuffer() { free(m_text); }
-    WideBuffer(const WideBuffer&) = delete;
-    WideBuffer& operator=(const WideBuffer&) = delete;
+    GrowingBuffer() = default;
+    ~GrowingBuffer() { free(m_data); }
+    GrowingBuffer(const GrowingBuffer&) = delete;
+    GrowingBuffer& operator=(const GrowingBuffer&) = delete;
 
-    // At least capacity characters; false (and the buffer unchanged) when memory runs out.
+    // At least capacity elements; false (and the buffer unchanged) when memory runs out.
     bool Reserve(DWORD capacity)
     {
         if (capacity <= m_capacity)
             return true;
-        wchar_t* grown = static_cast<wchar_t*>(realloc(m_text, capacity * sizeof(wchar_t)));
+        T* grown = static_cast<T*>(realloc(m_data, static_cast<size_t>(capacity) * sizeof(T)));
         if (!grown)
             return false;
-        m_text = grown;
+        m_data = grown;
         m_capacity = capacity;
         return true;
     }
-    wchar_t* Text() { return m_text; }
+    T* Data() { return m_data; }
+    const T* Data() const { return m_data; }
     DWORD Capacity() const { return m_capacity; }
 
 private:
-    wchar_t* m_text = nullptr;
+    T* m_data = nullptr;
     DWORD m_capacity = 0;
 };
+
+using WideBuffer = GrowingBuffer<wchar_t>;
+using ByteBuffer = GrowingBuffer<BYTE>;
 
 // Calls fill(buffer, capacity), which returns the length written (less than
 // capacity), the capacity it needs (at least capacity), or 0 on failure, as
@@ -52,12 +58,12 @@ bool ReadGrowingText(Fill fill, CString& text)
     {
         if (!buffer.Reserve(capacity))
             return false;
-        const DWORD length = fill(buffer.Text(), capacity);
+        const DWORD length = fill(buffer.Data(), capacity);
         if (length == 0)
             return false;
         if (length < capacity)
         {
-            text = CString(buffer.Text(), static_cast<int>(length));
+            text = CString(buffer.Data(), static_cast<int>(length));
             return true;
         }
         capacity = length + 1;

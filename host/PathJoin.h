@@ -32,13 +32,13 @@ inline CString JoinPath(const CString& folder, const CString& name)
 // folderLength characters: the joined path's length, or 0 when memory runs out.
 inline DWORD JoinPath(WideBuffer& buffer, DWORD folderLength, const wchar_t* name, DWORD nameLength)
 {
-    const DWORD separator = SeparatorAfter(buffer.Text(), folderLength);
+    const DWORD separator = SeparatorAfter(buffer.Data(), folderLength);
     const DWORD length = folderLength + separator + nameLength;
     if (!buffer.Reserve(length + 1))
         return 0;
     if (separator)
-        buffer.Text()[folderLength] = L'\\';
-    wmemcpy(buffer.Text() + folderLength + separator, name, nameLength);
-    buffer.Text()[length] = L'\0';
+        buffer.Data()[folderLength] = L'\\';
+    wmemcpy(buffer.Data() + folderLength + separator, name, nameLength);
+    buffer.Data()[length] = L'\0';
     return length;
 }

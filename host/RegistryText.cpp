@@ -37,10 +37,12 @@ ValueRead ReadRegistryValue(HKEY key, const wchar_t* name, DWORD maxBytes, Regis
         if (size > maxBytes)
             return ValueRead::TooLong;
         // One spare byte pair, so that the data always ends in a null code unit.
-        std::unique_ptr<BYTE[]> bytes(new BYTE[size + 2]);
+        if (!data.bytes.Reserve(size + 2))
+            return ValueRead::Failed;
+        BYTE* bytes = data.bytes.Data();
         DWORD read = size;
         DWORD type = 0;
-        status = RegQueryValueExW(key, name, nullptr, &type, bytes.get(), &read);
+        status = RegQueryValueExW(key, name, nullptr, &type, bytes, &read);
         if (status == ERROR_MORE_DATA)
             continue;
         if (status == ERROR_FILE_NOT_FOUND)
@@ -49,7 +51,6 @@ ValueRead ReadRegistryValue(HKEY key, const wchar_t* name, DWORD maxBytes, Regis
             return ValueRead::Failed;
         bytes[read] = 0;
         bytes[read + 1] = 0;
-        data.bytes = static_cast<std::unique_ptr<BYTE[]>&&>(bytes);
         data.size = read;
         data.type = type;
         return ValueRead::Read;

@@ -3,10 +3,10 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <optional>
 
 #include "afx/afxstr.h"
+#include "host/GrowingText.h"
 
 // UTF-16 text in the first `bytes` bytes of data: up to the first null code unit,
 // or all whole code units when there is none (a trailing odd byte is dropped).
@@ -19,7 +19,7 @@ std::optional<bool> IsX86ArchitectureText(const char* data, DWORD bytes);
 // A registry value's data, read whole whatever its length.
 struct RegistryData
 {
-    std::unique_ptr<BYTE[]> bytes;
+    ByteBuffer bytes;  // size bytes, then two null bytes
     DWORD size = 0;
     DWORD type = 0;
 };

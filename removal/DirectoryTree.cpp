@@ -150,7 +150,7 @@ LONG TreeWalk::OpenListed(const FILE_ID_BOTH_DIR_INFO& entry, ACCESS_MASK access
     if (status != kStatusSuccess)
         return status;
     handle = ScopedFileHandle(opened);
-    const ExpectedEntry expected = { m_path.Text(), level.pathLength, entry.FileName,
+    const ExpectedEntry expected = { m_path.Data(), level.pathLength, entry.FileName,
                                      static_cast<DWORD>(entry.FileNameLength / sizeof(wchar_t)),
                                      static_cast<ULONGLONG>(entry.FileId.QuadPart), link };
     return IsExpectedEntry(opened, expected, facts, m_answer) ? kStatusSuccess : kStatusNotAsListed;
@@ -218,7 +218,7 @@ bool TreeWalk::RemoveEmptiedFolder()
     if (m_depth == 0)
         return IsGoneFrom(m_topParent, m_topName, m_topNameLength, id);
     const DWORD nameStart = m_levels[m_depth - 1].pathLength + 1;
-    return IsGoneFrom(m_levels[m_depth - 1].folder, m_path.Text() + nameStart, static_cast<int>(pathLength - nameStart), id);
+    return IsGoneFrom(m_levels[m_depth - 1].folder, m_path.Data() + nameStart, static_cast<int>(pathLength - nameStart), id);
 }
 
 bool TreeWalk::Run(PinnedFolder& top)
@@ -227,7 +227,7 @@ bool TreeWalk::Run(PinnedFolder& top)
     const DWORD length = static_cast<DWORD>(path.GetLength());
     if (length == 0 || !m_path.Reserve(length + 1))
         return false;
-    wmemcpy(m_path.Text(), path.GetString(), length + 1);
+    wmemcpy(m_path.Data(), path.GetString(), length + 1);
     m_topParent = top.Parent();
     m_topName = top.name.GetString();
     m_topNameLength = top.name.GetLength();

@@ -105,7 +105,7 @@ bool CVELTORCleanerDlg::ReadInstallLocation(CString& location, FolderIdentity& i
             // The value decides what gets deleted: only a plain, unprotected local
             // folder is taken, and what it is is kept beside its text. Existence
             // is the open itself, which has no length limit.
-            const CString text = TextFromRegistryData(data.bytes.get(), data.size);
+            const CString text = TextFromRegistryData(data.bytes.Data(), data.size);
             FolderIdentity found;
             if (!text.IsEmpty() && RecordLocation(text, guard, found))
             {
