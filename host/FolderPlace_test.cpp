@@ -47,15 +47,8 @@ protected:
 TEST_F(FolderPlace, BothRoadsLeadToTheSamePlace)
 {
     CreateFolders(L"C:\\VELTOR Test\\Place\\Inner");
-    std::wstring deep = L"C:\\VELTOR Test\\Place";
-    std::string unixDeep = UnixPath(deep);
-    while (deep.size() < 300)
-    {
-        deep += L"\\" + std::wstring(40, L'd');
-        unixDeep += "/" + std::string(40, 'd');
-    }
-    ASSERT_EQ("there\n", ShellOutput("mkdir -p '" + unixDeep + "' && test -d '" + unixDeep + "' && echo there"))
-        << "no folder deeper than MAX_PATH";
+    const std::wstring deep = DeepPath(L"C:\\VELTOR Test\\Place", L'd', L"");
+    ASSERT_NO_FATAL_FAILURE(CreateDeepFolders(deep));
 
     struct { const char* what; std::wstring opened; std::wstring place; } const rows[] = {
         { "the Windows folder", L"C:\\windows", L"C:\\windows" },

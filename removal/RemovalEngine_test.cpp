@@ -425,17 +425,8 @@ TEST_F(RemovalEngine, FoldersUsersKeepDataInAreLeftWhole)
     CreateFolders(L"C:\\OtherProfiles\\bob\\Favorites");
     // A registered profile deeper than MAX_PATH: its ancestors are protected too.
     CreateFolders(L"C:\\LongProfiles");
-    std::wstring deep = L"C:\\LongProfiles";
-    std::string unixDeep = UnixPath(deep);
-    while (deep.size() < 300)
-    {
-        deep += L"\\" + std::wstring(40, L'p');
-        unixDeep += "/" + std::string(40, 'p');
-    }
-    deep += L"\\dave";
-    unixDeep += "/dave";
-    const std::string isThere = "test -d '" + unixDeep + "' && echo there";
-    ASSERT_EQ("there\n", ShellOutput("mkdir -p '" + unixDeep + "' && " + isThere)) << "no profile folder deeper than MAX_PATH";
+    const std::wstring deep = DeepPath(L"C:\\LongProfiles", L'p', L"dave");
+    ASSERT_NO_FATAL_FAILURE(CreateDeepFolders(deep));
     SetStringValue(kDaveProfile, L"ProfileImagePath", deep);
     // A setting naming a folder that is not there yet, through the short name
     // of a folder that is: what holds it is protected where it really is.
@@ -469,7 +460,7 @@ TEST_F(RemovalEngine, FoldersUsersKeepDataInAreLeftWhole)
         ASSERT_TRUE(PathExists(row.folder)) << "the fixture does not reach the folder";
         ExpectRefusedAsLocation(row.folder);
     }
-    EXPECT_EQ("there\n", ShellOutput(isThere));
+    EXPECT_TRUE(IsDeepFolderThere(deep));
 
     SetUserValue(HKEY_CURRENT_USER, kUserShellFolders, L"Personal", oldDocuments);
     SetUserValue(HKEY_CURRENT_USER, kUserShellFolders, L"My Music", oldMusic);

@@ -253,6 +253,42 @@ std::string UnixPath(const std::wstring& path)
     return result;
 }
 
+std::wstring DeepPath(const std::wstring& base, wchar_t letter, const std::wstring& last)
+{
+    std::wstring deep = base;
+    while (deep.size() < 300)
+        deep += L"\\" + std::wstring(40, letter);
+    return last.empty() ? deep : deep + L"\\" + last;
+}
+
+namespace
+{
+
+// Wine names no path longer than MAX_PATH for the machine: the drive's root
+// is named, and the rest (plain names) follows as it is.
+std::string UnixPathOfDeep(const std::wstring& path)
+{
+    std::string unix = UnixPath(path.substr(0, 3));
+    if (!unix.empty() && unix.back() != '/')
+        unix += '/';
+    for (wchar_t c : path.substr(3))
+        unix += c == L'\\' ? '/' : static_cast<char>(c);
+    return unix;
+}
+
+} // namespace
+
+bool IsDeepFolderThere(const std::wstring& path)
+{
+    return ShellOutput("test -d '" + UnixPathOfDeep(path) + "' && echo there") == "there\n";
+}
+
+void CreateDeepFolders(const std::wstring& path)
+{
+    ShellOutput("mkdir -p '" + UnixPathOfDeep(path) + "'");
+    ASSERT_TRUE(IsDeepFolderThere(path)) << "no folder deeper than MAX_PATH";
+}
+
 namespace
 {
 

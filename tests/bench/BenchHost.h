@@ -71,6 +71,13 @@ std::string ShellOutput(const std::string& command);
 bool StartShellInBackground(const std::string& script);
 // The machine's own name for a path of the prefix.
 std::string UnixPath(const std::wstring& path);
+// A folder path below base longer than MAX_PATH: 40-character names of letter
+// to past 300 characters, then last. Win32 under Wine cannot make such
+// folders, so CreateDeepFolders makes them from the machine's side (asserting
+// that they are there) and IsDeepFolderThere asks there.
+std::wstring DeepPath(const std::wstring& base, wchar_t letter, const std::wstring& last);
+void CreateDeepFolders(const std::wstring& path);
+bool IsDeepFolderThere(const std::wstring& path);
 
 // Everything that a VELTOR installation or the bench's samples may leave,
 // in both registry views: cleared before and after every host test.
