@@ -74,6 +74,10 @@ RedirectionTrust JudgeRedirectionTrust(bool queried, DWORD flags)
     return (flags & kEnforceRedirectionTrust) ? RedirectionTrust::InForce : RedirectionTrust::NotInForce;
 }
 
+namespace
+{
+
+// What is in force now, asked of Windows.
 RedirectionTrust ReadRedirectionTrust()
 {
     typedef BOOL(WINAPI * GetPolicyFn)(HANDLE process, int policy, PVOID buffer, SIZE_T length);
@@ -83,6 +87,8 @@ RedirectionTrust ReadRedirectionTrust()
                          getPolicy(GetCurrentProcess(), kProcessRedirectionTrustPolicy, &flags, sizeof flags) != FALSE;
     return JudgeRedirectionTrust(queried, flags);
 }
+
+} // namespace
 
 RedirectionTrust EnableRedirectionTrust()
 {

@@ -26,8 +26,6 @@ enum class RedirectionTrust
 // What the process's policy is, from what Windows answered when asked for it:
 // whether the query succeeded, and the policy's flags it filled in.
 RedirectionTrust JudgeRedirectionTrust(bool queried, DWORD flags);
-// What is in force now, asked of Windows.
-RedirectionTrust ReadRedirectionTrust();
 // Switches the mitigation on where Windows offers it, then reads back what is
 // in force: the scan and the removal switch it on first, so that the
 // protected-folder probes open the same links at both.

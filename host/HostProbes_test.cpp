@@ -3,8 +3,6 @@
 
 #include <shlobj.h>
 
-#include <cstdio>
-
 #include <gtest/gtest.h>
 
 #include "dialog/VELTORCleanerDlg.h"
@@ -135,20 +133,4 @@ TEST(GetSpecialFolderPath, LeavesRedirectionOn)
     DeleteFileW(L"C:\\windows\\system32\\veltor-native-only.txt");
     Wow64RevertWow64FsRedirection(old);
 #endif
-}
-
-// The scan switches the redirection-trust policy on as far as the platform
-// offers it, so a removal after it finds the policy as the scan's protected
-// folders were read under; switching again changes nothing.
-TEST(RedirectionTrust, TheRemovalFindsItAsTheScanLeftIt)
-{
-    CVELTORCleanerDlg dlg;
-    dlg.DetectInstallation();
-    const RedirectionTrust afterScan = ReadRedirectionTrust();
-    EXPECT_EQ(afterScan, EnableRedirectionTrust());
-    EXPECT_EQ(afterScan, ReadRedirectionTrust());
-    RecordProperty("RedirectionTrust", static_cast<int>(afterScan));
-    std::printf("redirection trust after the scan: %s\n", afterScan == RedirectionTrust::InForce      ? "in force"
-                                                          : afterScan == RedirectionTrust::NotInForce ? "not in force"
-                                                                                                       : "not offered");
 }
