@@ -109,28 +109,40 @@ bool SubkeyName(HKEY key, DWORD index, CString& name, Sources& sources)
     return status == ERROR_SUCCESS;
 }
 
-// Every value name of key (value names have at most 16,383 characters).
-bool ValueNames(HKEY key, CStringArray& names, Sources& sources)
+// Calls visit(name, text) for every string value of key, each value read
+// with its name in one call. A value longer than the longest path, or a
+// listing that fails, leaves the list incomplete.
+template <typename Visit>
+void ForEachStringValue(HKEY key, Sources& sources, Visit visit)
 {
     const DWORD kLongestValueName = 16383;
     WideBuffer name;
-    if (!name.Reserve(kLongestValueName + 1))
+    ByteBuffer data;
+    if (!name.Reserve(kLongestValueName + 1) || !data.Reserve(kPathValueBytes + 2))
     {
         sources.complete = false;
-        return false;
+        return;
     }
     for (DWORD index = 0;; ++index)
     {
-        DWORD length = kLongestValueName + 1;
-        const LONG status = RegEnumValueW(key, index, name.Data(), &length, nullptr, nullptr, nullptr, nullptr);
+        DWORD nameLength = kLongestValueName + 1;
+        DWORD size = kPathValueBytes;
+        DWORD type = 0;
+        const LONG status = RegEnumValueW(key, index, name.Data(), &nameLength, nullptr, &type, data.Data(), &size);
         if (status == ERROR_NO_MORE_ITEMS)
-            return true;
-        if (status != ERROR_SUCCESS)
+            return;
+        if (status == ERROR_MORE_DATA)
         {
             sources.complete = false;
-            return false;
+            continue;
         }
-        names.Add(CString(name.Data(), static_cast<int>(length)));
+        if (status != ERROR_SUCCESS || size > kPathValueBytes)
+        {
+            sources.complete = false;
+            return;
+        }
+        if (type == REG_SZ || type == REG_EXPAND_SZ)
+            visit(CString(name.Data(), static_cast<int>(nameLength)), TextFromRegistryData(data.Data(), size));
     }
 }
 
@@ -138,18 +150,9 @@ bool ValueNames(HKEY key, CStringArray& names, Sources& sources)
 void AddVariablesOfKey(HKEY root, const CString& subkey, VariableTable& variables, Sources& sources)
 {
     ScopedRegKey key;
-    CStringArray names;
-    if (!OpenKeyToRead(root, subkey, key, sources) || !ValueNames(key.Get(), names, sources))
+    if (!OpenKeyToRead(root, subkey, key, sources))
         return;
-    for (int i = 0; i < names.GetSize(); ++i)
-    {
-        CString value;
-        const StringRead read = ReadStringValue(key.Get(), names[i], value);
-        if (read == StringRead::Failed)
-            sources.complete = false;
-        else if (read == StringRead::Text)
-            variables.Add(names[i], value);
-    }
+    ForEachStringValue(key.Get(), sources, [&](const CString& name, const CString& value) { variables.Add(name, value); });
 }
 
 CString ProcessVariable(const wchar_t* name)
@@ -306,11 +309,11 @@ void AddLoadedUsersFolders(const VariableTable& machine, Sources& sources)
         for (const wchar_t* keyName : { kUserShellFoldersKey, kShellFoldersKey })
         {
             ScopedRegKey key;
-            CStringArray names;
-            if (!OpenKeyToRead(HKEY_USERS, sid + keyName, key, sources) || !ValueNames(key.Get(), names, sources))
+            if (!OpenKeyToRead(HKEY_USERS, sid + keyName, key, sources))
                 continue;
-            for (int i = 0; i < names.GetSize(); ++i)
-                AddStringSetting(key.Get(), names[i], variables, sources);
+            ForEachStringValue(key.Get(), sources, [&](const CString&, const CString& setting) {
+                AddSetting(setting, variables, sources);
+            });
         }
     }
 }

@@ -24,30 +24,32 @@ std::optional<bool> IsX86ArchitectureText(const char* data, DWORD bytes)
 
 ValueRead ReadRegistryValue(HKEY key, const wchar_t* name, DWORD maxBytes, RegistryData& data)
 {
-    // A value that keeps growing between the two calls is given up on, not chased.
+    // Most values fit the first buffer, so one call reads them; a longer one
+    // says its size and is read again. A value that keeps growing between the
+    // calls is given up on, not chased.
+    const DWORD kFirstBytes = 512;
+    DWORD capacity = maxBytes < kFirstBytes ? maxBytes : kFirstBytes;
     const int kAttempts = 8;
     for (int attempt = 0; attempt < kAttempts; ++attempt)
     {
-        DWORD size = 0;
-        LONG status = RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size);
-        if (status == ERROR_FILE_NOT_FOUND)
-            return ValueRead::Absent;
-        if (status != ERROR_SUCCESS)
-            return ValueRead::Failed;
-        if (size > maxBytes)
-            return ValueRead::TooLong;
         // One spare byte pair, so that the data always ends in a null code unit.
-        if (!data.bytes.Reserve(size + 2))
+        if (!data.bytes.Reserve(capacity + 2))
             return ValueRead::Failed;
         BYTE* bytes = data.bytes.Data();
-        DWORD read = size;
+        DWORD read = capacity;
         DWORD type = 0;
-        status = RegQueryValueExW(key, name, nullptr, &type, bytes, &read);
-        if (status == ERROR_MORE_DATA)
-            continue;
+        const LONG status = RegQueryValueExW(key, name, nullptr, &type, bytes, &read);
         if (status == ERROR_FILE_NOT_FOUND)
             return ValueRead::Absent;
-        if (status != ERROR_SUCCESS || read > size)
+        if (status == ERROR_MORE_DATA)
+        {
+            if (read > maxBytes)
+                return ValueRead::TooLong;
+            // The size asked for, or more than the last try when none was said.
+            capacity = read > capacity ? read : (capacity < maxBytes - capacity ? capacity * 2 : maxBytes);
+            continue;
+        }
+        if (status != ERROR_SUCCESS || read > capacity)
             return ValueRead::Failed;
         bytes[read] = 0;
         bytes[read + 1] = 0;

@@ -30,5 +30,6 @@ enum class ValueRead
     TooLong,  // more than the caller's limit
     Failed,   // the value is there and could not be read
 };
-// Asks the value's size, then reads it; asks again while the value grows in between.
+// Reads the value in one call when it fits a first buffer, else asks again with
+// the size it said; asks again while the value grows in between.
 ValueRead ReadRegistryValue(HKEY key, const wchar_t* name, DWORD maxBytes, RegistryData& data);
