@@ -505,9 +505,9 @@ void AddListedPlace(const CString& full, ProtectedFolders& folders, Lookups& loo
 // Where a folder that is not there would be: its nearest ancestor that is
 // there, where that really is (links, drive aliases and short names
 // resolved), followed by the rest of its names; GetLongPathNameW expands
-// nothing of a path that is not there. The text itself where no ancestor
-// can be opened.
-CString PlaceOfMissing(const CString& full, Lookups& lookups)
+// nothing of a path that is not there. The text itself where no ancestor is
+// there; where one is and cannot be opened, the list is left incomplete.
+CString PlaceOfMissing(const CString& full, ProtectedFolders& folders, Lookups& lookups)
 {
     int cut = full.GetLength();
     while (cut > 3)
@@ -523,18 +523,23 @@ CString PlaceOfMissing(const CString& full, Lookups& lookups)
             return JoinPath(lookups.foundPlace[known], full.Mid(cut + 1));
         ScopedFileHandle folder(CreateFileW(L"\\\\?\\" + ancestor, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        if (folder.IsValid())
+        const DWORD error = folder.IsValid() ? ERROR_SUCCESS : GetLastError();
+        const CString place = folder.IsValid() ? ReadFolderPlace(folder.Get(), ancestor) : CString();
+        switch (JudgeAncestor(folder.IsValid(), !place.IsEmpty(), error))
         {
-            const CString place = ReadFolderPlace(folder.Get(), ancestor);
-            if (place.IsEmpty())
-                return full;
+        case AncestorAnswer::Placed:
             lookups.found.Add(ancestor);
             lookups.foundPlace.Add(place);
             return JoinPath(place, full.Mid(cut + 1));
+        case AncestorAnswer::NotThere:
+            lookups.missing.Add(ancestor);
+            continue;
+        case AncestorAnswer::OnNoDrive:
+            return full;
+        case AncestorAnswer::Unknown:
+            folders.complete = false;
+            return full;
         }
-        if (!IsNotThere(GetLastError()))
-            break;
-        lookups.missing.Add(ancestor);
     }
     return full;
 }
@@ -561,7 +566,7 @@ bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, 
         // Its text too: a link on the way is judged where the link is.
         out.Add(full);
         lookups.missing.Add(full);
-        const CString place = PlaceOfMissing(full, lookups);
+        const CString place = PlaceOfMissing(full, folders, lookups);
         if (place != full)
             out.Add(place);
     }
@@ -677,6 +682,13 @@ CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& look
 }
 
 } // namespace
+
+AncestorAnswer JudgeAncestor(bool opened, bool placed, DWORD openError)
+{
+    if (opened)
+        return placed ? AncestorAnswer::Placed : AncestorAnswer::OnNoDrive;
+    return IsNotThere(openError) ? AncestorAnswer::NotThere : AncestorAnswer::Unknown;
+}
 
 LinkPlaces LinkPlacesToProtect(bool openedAsLink, bool listedAsLink)
 {
