@@ -9,6 +9,7 @@
 # written to build/demo/screenshot.png and the program is ended. If the dialog
 # never appears, it says so and exits non-zero.
 . "$(dirname "$0")/preamble.sh"
+. tools/prefix.sh
 # The shipped program is 32-bit. Where 32-bit code runs only under qemu-i386
 # emulation it is still the one that runs, slowly; where it cannot run at all,
 # the 64-bit build of the same sources stands in for it.
@@ -48,7 +49,7 @@ if [ ! -d "$WINEPREFIX/drive_c/windows" ]; then
     (cd "$demo" && /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1) || true
     "$WINESERVER" -w
 fi
-rm -f "$WINEPREFIX/dosdevices/z:"
+cut_prefix_from_machine "$WINEPREFIX"
 c="$WINEPREFIX/drive_c"
 
 # The sample installation: both registry keys, the installation base and the program folders.
