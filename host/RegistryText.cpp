@@ -45,8 +45,9 @@ ValueRead ReadRegistryValue(HKEY key, const wchar_t* name, DWORD maxBytes, Regis
         {
             if (read > maxBytes)
                 return ValueRead::TooLong;
-            // The size asked for, or more than the last try when none was said.
-            capacity = read > capacity ? read : (capacity < maxBytes - capacity ? capacity * 2 : maxBytes);
+            if (read <= capacity)
+                return ValueRead::Failed;  // it said no size it needs
+            capacity = read;
             continue;
         }
         if (status != ERROR_SUCCESS || read > capacity)
