@@ -5,6 +5,7 @@
 
 #include "afx/afxwin.h"
 #include "host/PinnedFolder.h"
+#include "scan/FoundFolders.h"
 
 class ProtectedFoldersOnce;
 
@@ -20,7 +21,8 @@ public:
 
     // Installation scan (scan/)
     void DetectInstallation();
-    bool ReadInstallLocation(CString& location, FolderIdentity& identity, bool productKey, ProtectedFoldersOnce& guard);
+    bool ReadInstallLocation(CString& location, std::unique_ptr<PinnedFolder>& looked, bool productKey,
+                             ProtectedFoldersOnce& guard);
     bool FindProgramFilesFolders(CString& x86Location, CString& nativeLocation);
 
     // Removal (removal/)
@@ -28,9 +30,6 @@ public:
     // Deletes the folder at path with everything beneath it, when the location
     // rule allows; true when it is gone, also when it was gone already.
     static bool DeleteDirectoryTree(const wchar_t* path);
-    // The same for a folder the scan found: only when the folder there now is
-    // the one the scan saw (identity), judged by the rule of this removal (guard).
-    static bool DeleteScannedFolder(const CString& path, const FolderIdentity& identity, ProtectedFoldersOnce& guard);
 
     // Findings summary (dialog/)
     void ShowFindingsSummary();
@@ -67,13 +66,9 @@ public:
     CString m_strX86ProgramFilesLocation;
     CString m_strNativeProgramFilesLocation;
 
-    // What each folder found is, beside its text: the removal deletes that
-    // folder and nothing moved to its place since.
-    FolderIdentity m_idInstallBaseVendor;
-    FolderIdentity m_idLegacyInstallBaseVendor;
-    FolderIdentity m_idRegisteredLocation;
-    FolderIdentity m_idX86ProgramFilesLocation;
-    FolderIdentity m_idNativeProgramFilesLocation;
+    // The folders found, held from the scan until Remove or the dialog's end:
+    // Remove deletes those very folders, wherever they now are.
+    FoundFolders m_foundFolders;
 
     CButton m_radioLeaveFiles;
     bool m_bX86Host;

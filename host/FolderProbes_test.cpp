@@ -69,18 +69,20 @@ TEST_F(FolderProbes, ALinkIsProtectedAtItsOwnPlaceAndAtItsTarget)
 }
 
 // What the scan keeps of a folder tells it from any other, and stays the same
-// however the folder's name is spelt.
-TEST_F(FolderProbes, AFolderIsKnownByItsIdentity)
+// however the folder's name is spelt or whatever it is renamed to.
+TEST_F(FolderProbes, AFolderIsKnownByItsWay)
 {
-    CreateFolders(L"C:\\VELTOR Test\\One");
+    CreateFolders(L"C:\\VELTOR Test\\One\\Inner");
     CreateFolders(L"C:\\VELTOR Test\\Two");
-    const FolderIdentity one = IdentityOf(L"C:\\VELTOR Test\\One");
-    ASSERT_TRUE(one.known);
-    EXPECT_TRUE(IsSameFolder(one, IdentityOf(L"c:\\veltor test\\ONE")));
-    EXPECT_FALSE(IsSameFolder(one, IdentityOf(L"C:\\VELTOR Test\\Two")));
-    EXPECT_FALSE(IsSameFolder(one, FolderIdentity()));
+    const FolderWay one = WayOf(L"C:\\VELTOR Test\\One");
+    ASSERT_EQ(3u, one.ids.size()) << "the ids of C:\\, VELTOR Test and One";
+    EXPECT_EQ(FolderRelation::Same, RelateFolders(one, WayOf(L"c:\\veltor test\\ONE")));
+    EXPECT_EQ(FolderRelation::Apart, RelateFolders(one, WayOf(L"C:\\VELTOR Test\\Two")));
+    EXPECT_EQ(FolderRelation::Holds, RelateFolders(one, WayOf(L"C:\\VELTOR Test\\One\\Inner")));
+    EXPECT_EQ(FolderRelation::Inside, RelateFolders(one, WayOf(L"C:\\VELTOR Test")));
+    EXPECT_EQ(FolderRelation::Apart, RelateFolders(one, FolderWay()));
     MoveFolder(L"C:\\VELTOR Test\\One", L"C:\\VELTOR Test\\Renamed");
-    EXPECT_TRUE(IsSameFolder(one, IdentityOf(L"C:\\VELTOR Test\\Renamed")));
+    EXPECT_EQ(FolderRelation::Same, RelateFolders(one, WayOf(L"C:\\VELTOR Test\\Renamed")));
 }
 
 // Which places protect a folder besides the one its opened entry shows, for

@@ -3,6 +3,7 @@
 #include "host/EntryDeletion.h"
 #include "host/FileHandles.h"
 #include "host/FolderListing.h"
+#include "host/NameCompare.h"
 #include "host/PathJoin.h"
 
 namespace
@@ -26,17 +27,6 @@ bool SplitLocalPath(const CString& path, CStringArray& names)
         start = end + 1;
     }
     return names.GetSize() > 0;
-}
-
-// Folds one more id of the way into the chain (FNV-1a over its bytes).
-ULONGLONG FoldId(ULONGLONG chain, ULONGLONG id)
-{
-    for (int byte = 0; byte < 8; ++byte)
-    {
-        chain ^= (id >> (8 * byte)) & 0xff;
-        chain *= 0x100000001b3ULL;
-    }
-    return chain;
 }
 
 PinResult FromOpenStatus(LONG status, bool last)
@@ -122,7 +112,10 @@ PinResult PinFolder(const CString& path, PinPurpose purpose, PinnedFolder& folde
     if (!OpenRoot(path, share, folder.chain[0], finalPath, volumePath) || !ReadHandleFacts(folder.chain[0].Get(), rootFacts))
         return PinResult::Refused;
     folder.chainLength = 1;
-    ULONGLONG chain = FoldId(0xcbf29ce484222325ULL, rootFacts.id);
+    FolderWay way;
+    way.root = finalPath;
+    way.ids.reserve(count + 1);
+    way.ids.push_back(rootFacts.id);
 
     for (int i = 0; i < count; ++i)
     {
@@ -138,23 +131,36 @@ PinResult PinFolder(const CString& path, PinPurpose purpose, PinnedFolder& folde
             return step;
         finalPath = JoinPath(finalPath, longName);
         volumePath = JoinPath(volumePath, longName);
+        way.ids.push_back(facts.id);
         if (last)
         {
             folder.handle = static_cast<ScopedFileHandle&&>(opened);
             folder.name = longName;
             folder.id = facts.id;
             folder.isLink = IsLink(facts.attributes, facts.reparseTag);
-            folder.identity.id = facts.id;
-            folder.identity.chain = chain;
-            folder.identity.known = true;
         }
         else
         {
             folder.chain[i + 1] = static_cast<ScopedFileHandle&&>(opened);
             folder.chainLength = i + 2;
-            chain = FoldId(chain, facts.id);
         }
     }
     folder.finalPath = finalPath;
+    folder.way = static_cast<FolderWay&&>(way);
     return PinResult::Pinned;
+}
+
+FolderRelation RelateFolders(const FolderWay& a, const FolderWay& b)
+{
+    const size_t shorter = a.ids.size() < b.ids.size() ? a.ids.size() : b.ids.size();
+    if (shorter == 0 || !EqualIgnoringCase(a.root, a.root.GetLength(), b.root, b.root.GetLength()))
+        return FolderRelation::Apart;
+    for (size_t i = 0; i < shorter; ++i)
+    {
+        if (a.ids[i] != b.ids[i])
+            return FolderRelation::Apart;
+    }
+    if (a.ids.size() == b.ids.size())
+        return FolderRelation::Same;
+    return a.ids.size() > b.ids.size() ? FolderRelation::Inside : FolderRelation::Holds;
 }

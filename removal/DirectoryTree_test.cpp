@@ -115,17 +115,20 @@ TEST_F(DirectoryTree, LinksAreNeverFollowed)
         CreateFileWithText(kTree + L"\\own.txt");
         CreateFileWithText(kTree + L"\\One\\Two\\own.txt");
         MakeSymbolicLink(kTree + row.link, outside + row.target);
+        const bool removable = OpensLinkAsItself(kTree + row.link);
 
-        const bool deleted = Delete(kTree);
+        EXPECT_EQ(removable, Delete(kTree)) << (removable ? "the link goes as a link" : "the link stays, and that fails");
+        EXPECT_EQ(removable, !PathExists(kTree));
         EXPECT_TRUE(PathExists(outside + L"\\keep.txt"));
         EXPECT_TRUE(PathExists(outside + L"\\Sub\\deep.txt"));
-        EXPECT_EQ(deleted, !PathExists(kTree)) << "the result tells whether the tree is gone";
     }
 
     // The given folder itself a link: only the link may go.
     const std::wstring link = kRoot + L"\\LinkedTree";
     MakeSymbolicLink(link, outside);
-    Delete(link);
+    const bool removable = OpensLinkAsItself(link);
+    EXPECT_EQ(removable, Delete(link));
+    EXPECT_EQ(removable, !PathExists(link));
     EXPECT_TRUE(PathExists(outside + L"\\keep.txt"));
     EXPECT_TRUE(PathExists(outside + L"\\Sub\\deep.txt"));
 }

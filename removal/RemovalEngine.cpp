@@ -6,7 +6,6 @@
 #include "host/ScopedHandles.h"
 #include "removal/DirectoryTree.h"
 #include "removal/RegistryTree.h"
-#include "removal/VendorFolder.h"
 #include "scan/FolderGuard.h"
 
 namespace
@@ -23,15 +22,18 @@ bool DeleteSoftwareSubkey(const wchar_t* subkey)
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
-bool DeleteVendorFolderOf(const CString& installBase, const FolderIdentity& identity, ProtectedFoldersOnce& guard)
+// Deletes the found folder held for it, wherever it now is, when the
+// protected folders of this removal allow; true when it is gone. A folder the
+// scan could not hold is not looked for again, and fails.
+bool DeleteHeldFolder(FoundFolders& found, FoundFolder which, ProtectedFoldersOnce& guard)
 {
-    const CString vendor = VendorFolderOf(installBase);
-    return !vendor.IsEmpty() && CVELTORCleanerDlg::DeleteScannedFolder(vendor, identity, guard);
+    const std::unique_ptr<PinnedFolder> held = found.TakeForDeletion(which);
+    return held && MayDeleteHeldFolder(*held, guard) && DeletePinnedTree(*held);
 }
 
 // What the pin says of the folder at the path: deleted when it is there and
-// allowed (and, when expected, the same folder); gone counts as removed.
-bool DeletePinned(const CString& path, const FolderIdentity* expected, ProtectedFoldersOnce& guard)
+// allowed; gone counts as removed.
+bool DeletePinned(const CString& path, ProtectedFoldersOnce& guard)
 {
     PinnedFolder pinned;
     switch (PinDeletableFolder(path, PinPurpose::Delete, guard, pinned))
@@ -44,10 +46,6 @@ bool DeletePinned(const CString& path, const FolderIdentity* expected, Protected
     case PinResult::Pinned:
         break;
     }
-    // Another folder moved to the scanned place since the scan is not the
-    // user's to lose: nothing in it is touched, and the group fails.
-    if (expected && !IsSameFolder(*expected, pinned.identity))
-        return false;
     return DeletePinnedTree(pinned);
 }
 
@@ -68,32 +66,51 @@ void CVELTORCleanerDlg::RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved
         bKeysRemoved = m_bProductKeyFound ? (bKeysRemoved && removed) : removed;
     }
 
-    if (m_bInstallBaseFound)
+    // Each found folder due for deletion, by the texts the summary went by.
+    bool due[kFoundFolderCount] = {};
+    due[kInstallBaseVendor] = m_bInstallBaseFound && !m_strInstallBase.IsEmpty();
+    due[kLegacyInstallBaseVendor] = m_bInstallBaseFound && !m_strLegacyInstallBase.IsEmpty();
+    const bool files = bRemoveFiles && m_bFilesFound;
+    due[kRegisteredLocation] = files && !m_strRegisteredLocation.IsEmpty();
+    due[kX86ProgramFiles] = files && !m_strX86ProgramFilesLocation.IsEmpty();
+    due[kNativeProgramFiles] = files && !m_strNativeProgramFilesLocation.IsEmpty();
+
+    // A folder the user keeps is let go first: a found folder inside it goes
+    // with its own group.
+    for (int i = 0; i < kFoundFolderCount; ++i)
     {
-        if (!m_strInstallBase.IsEmpty())
-            bInstallBaseRemoved = DeleteVendorFolderOf(m_strInstallBase, m_idInstallBaseVendor, guard);
-        if (!m_strLegacyInstallBase.IsEmpty())
-        {
-            const bool removed = DeleteVendorFolderOf(m_strLegacyInstallBase, m_idLegacyInstallBaseVendor, guard);
-            bInstallBaseRemoved = m_strInstallBase.IsEmpty() ? removed : (bInstallBaseRemoved && removed);
-        }
+        if (!due[i])
+            m_foundFolders.Release(static_cast<FoundFolder>(i));
+    }
+    // Each holder is deleted once; a folder it holds is gone exactly when its holder is.
+    bool removed[kFoundFolderCount] = {};
+    for (int i = 0; i < kFoundFolderCount; ++i)
+    {
+        if (due[i] && m_foundFolders.HolderOf(static_cast<FoundFolder>(i)) == i)
+            removed[i] = DeleteHeldFolder(m_foundFolders, static_cast<FoundFolder>(i), guard);
+    }
+    for (int i = 0; i < kFoundFolderCount; ++i)
+    {
+        const int holder = m_foundFolders.HolderOf(static_cast<FoundFolder>(i));
+        if (due[i] && holder != kNoHolder && holder != i)
+            removed[i] = due[holder] && removed[holder];
     }
 
-    if (bRemoveFiles && m_bFilesFound)
+    if (due[kInstallBaseVendor] || due[kLegacyInstallBaseVendor])
+    {
+        bInstallBaseRemoved = true;
+        for (const FoundFolder vendor : { kInstallBaseVendor, kLegacyInstallBaseVendor })
+        {
+            if (due[vendor] && !removed[vendor])
+                bInstallBaseRemoved = false;
+        }
+    }
+    if (files)
     {
         bFilesRemoved = true;
-        const struct
+        for (const FoundFolder folder : { kRegisteredLocation, kX86ProgramFiles, kNativeProgramFiles })
         {
-            const CString* path;
-            const FolderIdentity* identity;
-        } folders[] = {
-            { &m_strRegisteredLocation, &m_idRegisteredLocation },
-            { &m_strX86ProgramFilesLocation, &m_idX86ProgramFilesLocation },
-            { &m_strNativeProgramFilesLocation, &m_idNativeProgramFilesLocation },
-        };
-        for (const auto& folder : folders)
-        {
-            if (!folder.path->IsEmpty() && !DeleteScannedFolder(*folder.path, *folder.identity, guard))
+            if (due[folder] && !removed[folder])
                 bFilesRemoved = false;
         }
     }
@@ -106,10 +123,5 @@ void CVELTORCleanerDlg::RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved
 bool CVELTORCleanerDlg::DeleteDirectoryTree(const wchar_t* path)
 {
     ProtectedFoldersOnce guard;
-    return DeletePinned(CString(path), nullptr, guard);
-}
-
-bool CVELTORCleanerDlg::DeleteScannedFolder(const CString& path, const FolderIdentity& identity, ProtectedFoldersOnce& guard)
-{
-    return DeletePinned(path, &identity, guard);
+    return DeletePinned(CString(path), guard);
 }

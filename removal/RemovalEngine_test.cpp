@@ -68,7 +68,7 @@ void ExpectRefusedAsLocation(const std::wstring& folder)
     CVELTORCleanerDlg dlg;
     dlg.m_bFilesFound = true;
     dlg.m_strRegisteredLocation = folder.c_str();
-    dlg.m_idRegisteredLocation = IdentityOf(folder);
+    HoldAsFound(dlg.m_foundFolders, { { kRegisteredLocation, folder } });
     EXPECT_FALSE(Remove(dlg, true).files);
     EXPECT_TRUE(PathExists(folder));
 }
@@ -217,7 +217,7 @@ TEST_F(RemovalEngine, FoldersRefusedAfterOpeningAreLeftWhole)
     CVELTORCleanerDlg dlg;
     dlg.m_bFilesFound = true;
     dlg.m_strRegisteredLocation = L"C:\\OtherProfiles\\bob\\VELTOR";
-    dlg.m_idRegisteredLocation = IdentityOf(L"C:\\OtherProfiles\\bob\\VELTOR");
+    HoldAsFound(dlg.m_foundFolders, { { kRegisteredLocation, L"C:\\OtherProfiles\\bob\\VELTOR" } });
     EXPECT_TRUE(Remove(dlg, true).files);
     EXPECT_FALSE(PathExists(L"C:\\OtherProfiles\\bob\\VELTOR"));
 
@@ -333,8 +333,8 @@ TEST_F(RemovalEngine, ProtectedOrOddFoldersAreLeftAlone)
     dlg.m_strRegisteredLocation = L"C:\\windows\\VELTOR Guard";
     dlg.m_bInstallBaseFound = true;
     dlg.m_strInstallBase = L"C:\\VELTOR Data\\Dravenhal\\VELTOR\\InstallShell";  // "VELTOR" inside the data folder's name
-    dlg.m_idRegisteredLocation = IdentityOf(L"C:\\windows\\VELTOR Guard");
-    dlg.m_idInstallBaseVendor = IdentityOf(L"C:\\VELTOR Data\\Dravenhal");
+    HoldAsFound(dlg.m_foundFolders, { { kRegisteredLocation, L"C:\\windows\\VELTOR Guard" },
+                                      { kInstallBaseVendor, L"C:\\VELTOR Data\\Dravenhal" } });
 
     const Outcome o = Remove(dlg, true);
     EXPECT_FALSE(o.files);
@@ -353,26 +353,6 @@ TEST_F(RemovalEngine, NothingFoundTouchesNothing)
     Scan(dlg);
     const Outcome o = Remove(dlg, true);
     EXPECT_FALSE(o.keys || o.base || o.files);
-}
-
-// The drive the location lies on goes away between the scan and Remove (an
-// unplugged disk, a dropped alias): nothing answers for the folder, so it is
-// not reported gone, and its files stay where they are.
-TEST_F(RemovalEngine, LocationOnADriveThatDisappearedFails)
-{
-    CreateFileWithText(L"C:\\VELTOR Test\\Disk\\Apps\\VELTOR\\veltor.exe");
-    MakeDriveAlias(L'm', L"C:\\VELTOR Test\\Disk");
-    SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", L"M:\\Apps\\VELTOR");
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
-    EXPECT_STREQ(L"M:\\Apps\\VELTOR", dlg.m_strRegisteredLocation);
-    RemoveDriveAlias(L'm');
-    ASSERT_FALSE(PathExists(L"M:\\Apps")) << "the drive is still there";
-
-    const Outcome o = Remove(dlg, true);
-    EXPECT_FALSE(o.files);
-    EXPECT_TRUE(o.keys);
-    EXPECT_TRUE(PathExists(L"C:\\VELTOR Test\\Disk\\Apps\\VELTOR\\veltor.exe"));
 }
 
 namespace
@@ -475,45 +455,236 @@ TEST_F(RemovalEngine, FoldersUsersKeepDataInAreLeftWhole)
     RemoveTree(relocated);
 }
 
-// Someone who can rename inside a found folder's parent moves another folder
-// to its place while the dialog waits: Remove touches nothing in it, and the
-// group fails. (A folder that is simply gone since the scan counts as removed:
-// TargetsThatVanishedAfterTheScanCountAsRemoved.)
-TEST_F(RemovalEngine, FoldersReplacedSinceTheScanAreLeftWhole)
+namespace
 {
+
+// What another program tries against a found folder between the scan and Remove.
+enum class Attack
+{
+    RenameIt,
+    DeleteItOnceEmptied,
+    RenameItsParent,
+    RedirectItsDrive,  // the drive letter the folder was found through now leads to another folder
+    TakeAwayItsDrive,
+};
+
+// Renames as a Windows program would; true when it was done.
+bool TryRename(const std::wstring& from, const std::wstring& to)
+{
+    if (MoveFileExW(from.c_str(), to.c_str(), 0))
+        return true;
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError()) << "refused for another reason";
+    return false;
+}
+
+std::wstring ParentOf(const std::wstring& path)
+{
+    return path.substr(0, path.rfind(L'\\'));
+}
+
+// Deletes the installation's file inside folder, and the folders on its way,
+// by path, as any program would; the folder itself stays.
+void EmptyAsAProgram(const std::wstring& folder, const std::wstring& content)
+{
+    std::wstring path = folder + L"\\" + content;
+    EXPECT_TRUE(DeleteFileW(path.c_str())) << GetLastError();
+    for (path = ParentOf(path); path != folder; path = ParentOf(path))
+        EXPECT_TRUE(RemoveDirectoryW(path.c_str())) << GetLastError();
+}
+
+} // namespace
+
+// The scan holds every folder it found until Remove. Another program that
+// tries to rename, delete or replace one meanwhile is refused, as Windows
+// refuses it for a folder in use; what leads to the folder changing (its
+// drive letter) changes nothing. Remove deletes the very folder it found,
+// where it now is, nothing put in its place, and the report says so.
+TEST_F(RemovalEngine, FoundFoldersAreHeldUntilRemove)
+{
+    const wchar_t kLocation[] = L"C:\\VELTOR Test\\Location";
     struct
     {
         const char* what;
-        const wchar_t* folder;   // what the scan finds
-        const wchar_t* content;  // a file of the installation inside it
+        const wchar_t* registered;  // the registered location, if any
+        const wchar_t* folder;      // where the found folder is on the disk
+        const wchar_t* content;     // a file of the installation inside it
         bool Outcome::*group;
+        Attack attack;
     } const rows[] = {
-        { "the registered location", L"C:\\VELTOR Test\\Location", L"veltor.exe", &Outcome::files },
-        { "the vendor folder of the installation base", L"{appdata}\\Dravenhal", L"VELTOR\\InstallShell\\setup.log",
-          &Outcome::base },
-        { "the program-files folder", L"{pf}\\VELTOR", L"veltor.exe", &Outcome::files },
+        { "the location renamed", kLocation, kLocation, L"veltor.exe", &Outcome::files, Attack::RenameIt },
+        { "the vendor folder renamed", nullptr, L"{appdata}\\Dravenhal", L"VELTOR\\InstallShell\\setup.log",
+          &Outcome::base, Attack::RenameIt },
+        { "the program-files folder renamed", nullptr, L"{pf}\\VELTOR", L"veltor.exe", &Outcome::files, Attack::RenameIt },
+        { "the location deleted once emptied", kLocation, kLocation, L"bin\\veltor.exe", &Outcome::files,
+          Attack::DeleteItOnceEmptied },
+        { "the vendor folder deleted once emptied", nullptr, L"{appdata}\\Dravenhal", L"VELTOR\\InstallShell\\setup.log",
+          &Outcome::base, Attack::DeleteItOnceEmptied },
+        { "the program-files folder deleted once emptied", nullptr, L"{pf}\\VELTOR", L"veltor.exe", &Outcome::files,
+          Attack::DeleteItOnceEmptied },
+        { "the location's parent renamed", L"C:\\VELTOR Test\\Parent\\VELTOR", L"C:\\VELTOR Test\\Parent\\VELTOR",
+          L"veltor.exe", &Outcome::files, Attack::RenameItsParent },
+        { "the location's drive letter redirected", L"M:\\Apps\\VELTOR", L"C:\\VELTOR Test\\Disk\\Apps\\VELTOR",
+          L"veltor.exe", &Outcome::files, Attack::RedirectItsDrive },
+        { "the location's drive letter taken away", L"M:\\Apps\\VELTOR", L"C:\\VELTOR Test\\Disk\\Apps\\VELTOR",
+          L"veltor.exe", &Outcome::files, Attack::TakeAwayItsDrive },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.what);
         ClearVeltorTraces();
         const std::wstring folder = Expand(row.folder);
-        const std::wstring moved = folder + L" moved";
         CreateFileWithText(folder + L"\\" + row.content);
-        SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", L"C:\\VELTOR Test\\Location");
-        CreateFileWithText(L"C:\\VELTOR Decoy\\keep.txt");
+        CreateFileWithText(L"C:\\VELTOR Test\\Other\\Apps\\VELTOR\\keep.txt");
+        if (row.registered)
+            SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", row.registered);
+        if (row.attack == Attack::RedirectItsDrive || row.attack == Attack::TakeAwayItsDrive)
+            MakeDriveAlias(L'm', L"C:\\VELTOR Test\\Disk");
         CVELTORCleanerDlg dlg;
         Scan(dlg);
         ASSERT_TRUE(row.group == &Outcome::files ? dlg.m_bFilesFound : dlg.m_bInstallBaseFound);
 
-        MoveFolder(folder, moved);
-        MoveFolder(L"C:\\VELTOR Decoy", folder);
+        // Where the attack succeeds, another program's folder stands at the
+        // found folder's place: Remove must leave it whole.
+        std::wstring decoy;
+        std::wstring moved;  // where the found folder went, if it went
+        switch (row.attack)
+        {
+        case Attack::RenameIt:
+            if (TryRename(folder, folder + L" moved"))
+            {
+                moved = folder + L" moved";
+                decoy = folder;
+            }
+            break;
+        case Attack::DeleteItOnceEmptied:
+            EmptyAsAProgram(folder, row.content);
+            EXPECT_FALSE(PathExists(folder + L"\\" + row.content)) << "the fixture did not empty it";
+            if (RemoveDirectoryW(folder.c_str()))
+                decoy = folder;
+            else
+                EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError());
+            break;
+        case Attack::RenameItsParent:
+            if (TryRename(ParentOf(folder), ParentOf(folder) + L" moved"))
+            {
+                moved = ParentOf(folder) + L" moved\\VELTOR";
+                decoy = folder;
+            }
+            break;
+        case Attack::RedirectItsDrive:
+            MakeDriveAlias(L'm', L"C:\\VELTOR Test\\Other");
+            ASSERT_TRUE(PathExists(L"M:\\Apps\\VELTOR\\keep.txt")) << "the drive letter was not redirected";
+            break;
+        case Attack::TakeAwayItsDrive:
+            RemoveDriveAlias(L'm');
+            ASSERT_FALSE(PathExists(L"M:\\Apps")) << "the drive is still there";
+            break;
+        }
+        if (!decoy.empty())
+        {
+            ADD_FAILURE() << "another program changed a found folder while the dialog waited";
+            CreateFileWithText(decoy + L"\\keep.txt");
+        }
+
         const Outcome o = Remove(dlg, true);
-        EXPECT_FALSE(o.*row.group);
-        EXPECT_TRUE(PathExists(folder + L"\\keep.txt"));
-        EXPECT_TRUE(PathExists(moved + L"\\" + row.content));
+        EXPECT_TRUE(o.*row.group) << "the found folder is gone, wherever it was";
+        EXPECT_FALSE(PathExists(folder + L"\\" + row.content));
+        EXPECT_FALSE(PathExists(moved.empty() ? folder : moved));
+        if (!decoy.empty())
+        {
+            EXPECT_TRUE(PathExists(decoy + L"\\keep.txt")) << "what stood at the found folder's place was deleted";
+        }
+        EXPECT_TRUE(PathExists(L"C:\\VELTOR Test\\Other\\Apps\\VELTOR\\keep.txt"));
+        RemoveDriveAlias(L'm');
+        RemoveTree(L"C:\\VELTOR Test");
         RemoveTree(folder);
-        RemoveTree(moved);
+        RemoveTree(folder + L" moved");
+    }
+}
+
+// A program holds the found folder open without delete sharing at the scan,
+// so the scan cannot hold it for deletion: Remove deletes it only if, by
+// then, it can hold that very folder; never anything put at its place.
+TEST_F(RemovalEngine, FoundFoldersInUseAtTheScanAreDeletedOnlyAsThemselves)
+{
+    const std::wstring location = L"C:\\VELTOR Test\\Busy";
+    struct { const char* what; bool stillInUse; bool replaced; bool removed; } const rows[] = {
+        { "let go before Remove", false, false, true },
+        { "still in use at Remove", true, false, false },
+        { "let go and replaced by another folder", false, true, false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ClearVeltorTraces();
+        CreateFileWithText(location + L"\\veltor.exe");
+        SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", location);
+        ScopedFileHandle program(CreateFileW(location.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        ASSERT_TRUE(program.IsValid()) << GetLastError();
+        CVELTORCleanerDlg dlg;
+        Scan(dlg);
+        ASSERT_STREQ(location.c_str(), dlg.m_strRegisteredLocation);
+        ASSERT_EQ(Hold::Look, dlg.m_foundFolders.HoldOf(kRegisteredLocation)) << "the scan could hold it after all";
+        if (!row.stillInUse)
+            program.Reset();
+        if (row.replaced)
+        {
+            MoveFolder(location, location + L" moved");
+            CreateFileWithText(location + L"\\keep.txt");
+        }
+
+        EXPECT_EQ(row.removed, Remove(dlg, true).files);
+        EXPECT_EQ(row.removed, !PathExists(row.replaced ? location + L" moved" : location));
+        if (row.replaced)
+        {
+            EXPECT_TRUE(PathExists(location + L"\\keep.txt"));
+        }
+        program.Reset();
+        RemoveTree(L"C:\\VELTOR Test");
+    }
+}
+
+// Found folders that lie inside one another: the outer one holds both, and
+// one deletion takes both; a folder the user keeps holds nothing.
+TEST_F(RemovalEngine, FoundFoldersInsideOneAnother)
+{
+    struct
+    {
+        const char* what;
+        const wchar_t* location;
+        const wchar_t* outer;
+        bool removeFiles;
+        Outcome expected;
+    } const rows[] = {
+        { "the location inside the program-files folder", L"{pf}\\VELTOR\\bin", L"{pf}\\VELTOR", true,
+          { true, true, true } },
+        { "the location inside the vendor folder", L"{appdata}\\Dravenhal\\VELTOR\\Programs", L"{appdata}\\Dravenhal",
+          true, { true, true, true } },
+        { "the location inside the vendor folder, files left", L"{appdata}\\Dravenhal\\VELTOR\\Programs",
+          L"{appdata}\\Dravenhal", false, { true, true, false } },
+        { "the location is the vendor folder", L"{appdata}\\Dravenhal", L"{appdata}\\Dravenhal", true,
+          { true, true, true } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ClearVeltorTraces();
+        CreateFileWithText(Expand(row.location) + L"\\veltor.exe");
+        CreateFileWithText(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\setup.log"));
+        CreateFileWithText(Expand(L"{pf}\\VELTOR\\veltor.exe"));
+        SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", Expand(row.location));
+        CVELTORCleanerDlg dlg;
+        Scan(dlg);
+        ASSERT_STREQ(Expand(row.location).c_str(), dlg.m_strRegisteredLocation);
+        ASSERT_EQ(Hold::Covered, dlg.m_foundFolders.HoldOf(kRegisteredLocation));
+
+        const Outcome o = Remove(dlg, row.removeFiles);
+        EXPECT_EQ(row.expected.keys, o.keys);
+        EXPECT_EQ(row.expected.base, o.base);
+        EXPECT_EQ(row.expected.files, o.files);
+        EXPECT_FALSE(PathExists(Expand(row.outer)));
+        EXPECT_EQ(!row.removeFiles, PathExists(Expand(L"{pf}\\VELTOR")));
     }
 }
 
@@ -625,7 +796,7 @@ TEST_F(LoadedUser, UncertainSettingsRefuseEveryFolderDeletion)
     CVELTORCleanerDlg dlg;
     dlg.m_bFilesFound = true;
     dlg.m_strRegisteredLocation = location;
-    dlg.m_idRegisteredLocation = IdentityOf(location);
+    HoldAsFound(dlg.m_foundFolders, { { kRegisteredLocation, location } });
     EXPECT_TRUE(Remove(dlg, true).files);
     EXPECT_FALSE(PathExists(location));
 }

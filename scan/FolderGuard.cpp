@@ -1,5 +1,6 @@
 #include "scan/FolderGuard.h"
 
+#include "host/FileHandles.h"
 #include "host/FolderProbes.h"
 
 const ProtectedFolders& ProtectedFoldersOnce::Get()
@@ -26,18 +27,27 @@ PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, ProtectedF
     return PinResult::Pinned;
 }
 
-bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, FolderIdentity& identity)
+bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, std::unique_ptr<PinnedFolder>& looked)
 {
-    PinnedFolder folder;
-    const PinResult pinned = PinDeletableFolder(path, PinPurpose::Look, guard, folder);
-    identity = pinned == PinResult::Pinned ? folder.identity : FolderIdentity();
+    looked.reset(new PinnedFolder);
+    const PinResult pinned = PinDeletableFolder(path, PinPurpose::Look, guard, *looked);
+    if (pinned != PinResult::Pinned)
+        looked.reset();
     return pinned == PinResult::Pinned || pinned == PinResult::NotAFolder;
 }
 
-FolderIdentity IdentifyFolder(const CString& path)
+std::unique_ptr<PinnedFolder> LookAtFolder(const CString& path)
 {
-    PinnedFolder folder;
-    if (!IsAbsoluteLocalPath(path) || PinFolder(path, PinPurpose::Look, folder) != PinResult::Pinned)
-        return FolderIdentity();
-    return folder.identity;
+    std::unique_ptr<PinnedFolder> folder(new PinnedFolder);
+    if (!IsAbsoluteLocalPath(path) || PinFolder(path, PinPurpose::Look, *folder) != PinResult::Pinned)
+        return nullptr;
+    return folder;
+}
+
+bool MayDeleteHeldFolder(const PinnedFolder& folder, ProtectedFoldersOnce& guard)
+{
+    // The root it was reached from stands in for the drive where the final
+    // path is too long to read; the place made that way must open to this folder.
+    const CString place = ReadFolderPlace(folder.handle.Get(), folder.finalPath);
+    return IsAbsoluteLocalPath(place) && !IsProtectedFolder(place, guard.Get());
 }

@@ -1,6 +1,8 @@
 // The one rule for folders that come from outside or are about to be deleted.
 #pragma once
 
+#include <memory>
+
 #include "afx/afxstr.h"
 #include "host/PinnedFolder.h"
 #include "scan/PathRules.h"
@@ -28,10 +30,14 @@ PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, ProtectedF
 
 // What the scan keeps of a registered location: whether it records path (a
 // folder the program may delete, or a file, which only existence decides; the
-// removal never deletes a file, and reports its group failed), and the
-// folder's identity.
-bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, FolderIdentity& identity);
+// removal never deletes a file, and reports its group failed), and the folder
+// opened there to look at it (null for a file).
+bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, std::unique_ptr<PinnedFolder>& looked);
 
-// The identity of the folder at path, opened as the removal will open it;
-// not known when it cannot be opened that way.
-FolderIdentity IdentifyFolder(const CString& path);
+// The folder at path opened to look at it, as the removal would reach it;
+// null when it cannot be opened that way.
+std::unique_ptr<PinnedFolder> LookAtFolder(const CString& path);
+
+// Whether the program may delete the folder held: judged by where it is now,
+// read from its handle, against the protected folders of this operation.
+bool MayDeleteHeldFolder(const PinnedFolder& folder, ProtectedFoldersOnce& guard);

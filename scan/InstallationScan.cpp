@@ -8,6 +8,7 @@
 #include "host/ScopedHandles.h"
 #include "removal/VendorFolder.h"
 #include "scan/FolderGuard.h"
+#include "scan/FoundFolders.h"
 #include "scan/PathRules.h"
 
 namespace
@@ -41,12 +42,11 @@ void StoreIfExists(const CString& candidate, CString& member, bool& found)
     }
 }
 
-// The identity of the vendor folder that holds the installation base, which
-// the removal deletes whole.
-FolderIdentity IdentifyVendorFolder(const CString& installBase)
+// The vendor folder that holds the installation base, which the removal deletes whole.
+std::unique_ptr<PinnedFolder> LookAtVendorFolder(const CString& installBase)
 {
     const CString vendor = VendorFolderOf(installBase);
-    return vendor.IsEmpty() ? FolderIdentity() : IdentifyFolder(vendor);
+    return vendor.IsEmpty() ? nullptr : LookAtFolder(vendor);
 }
 
 } // namespace
@@ -56,6 +56,7 @@ void CVELTORCleanerDlg::DetectInstallation()
     // The same links are trusted here as at the removal, so both judge alike.
     EnableRedirectionTrust();
     ProtectedFoldersOnce guard;
+    std::unique_ptr<PinnedFolder> looked[kFoundFolderCount];
 
     m_bProductKeyFound = KeyOpensWithFullAccess(kProductKey);
     m_bLegacyKeyFound = KeyOpensWithFullAccess(kLegacyKey);
@@ -66,33 +67,42 @@ void CVELTORCleanerDlg::DetectInstallation()
     {
         StoreIfExists(appData + L"\\" + kLegacyInstallBase, m_strLegacyInstallBase, m_bInstallBaseFound);
         StoreIfExists(appData + L"\\" + kInstallBase, m_strInstallBase, m_bInstallBaseFound);
-        m_idLegacyInstallBaseVendor = IdentifyVendorFolder(m_strLegacyInstallBase);
-        m_idInstallBaseVendor = IdentifyVendorFolder(m_strInstallBase);
+        looked[kLegacyInstallBaseVendor] = LookAtVendorFolder(m_strLegacyInstallBase);
+        looked[kInstallBaseVendor] = LookAtVendorFolder(m_strInstallBase);
     }
 
     if (m_bProductKeyFound)
-        ReadInstallLocation(m_strRegisteredLocation, m_idRegisteredLocation, true, guard);
+        ReadInstallLocation(m_strRegisteredLocation, looked[kRegisteredLocation], true, guard);
     if (m_bLegacyKeyFound || (m_bProductKeyFound && m_strRegisteredLocation.IsEmpty()))
-        ReadInstallLocation(m_strRegisteredLocation, m_idRegisteredLocation, false, guard);
+        ReadInstallLocation(m_strRegisteredLocation, looked[kRegisteredLocation], false, guard);
     m_bFilesFound = !m_strRegisteredLocation.IsEmpty();
 
     if (FindProgramFilesFolders(m_strX86ProgramFilesLocation, m_strNativeProgramFilesLocation))
         m_bFilesFound = true;
-    m_idX86ProgramFilesLocation = IdentifyFolder(m_strX86ProgramFilesLocation);
-    m_idNativeProgramFilesLocation = IdentifyFolder(m_strNativeProgramFilesLocation);
+    looked[kX86ProgramFiles] = LookAtFolder(m_strX86ProgramFilesLocation);
+    looked[kNativeProgramFiles] = LookAtFolder(m_strNativeProgramFilesLocation);
 
-    // The same folder must not be deleted twice, however it is spelt.
-    if (IsSamePath(m_strRegisteredLocation, m_strX86ProgramFilesLocation) ||
-        IsSamePath(m_strRegisteredLocation, m_strNativeProgramFilesLocation))
+    // The registered location is usually a program-files folder: the same
+    // folder, however it is spelt, is deleted once, as that folder.
+    for (const FoundFolder programFiles : { kX86ProgramFiles, kNativeProgramFiles })
     {
-        m_strRegisteredLocation.Empty();
-        m_idRegisteredLocation = FolderIdentity();
+        if (looked[kRegisteredLocation] && looked[programFiles] &&
+            RelateFolders(looked[kRegisteredLocation]->way, looked[programFiles]->way) == FolderRelation::Same)
+        {
+            m_strRegisteredLocation.Empty();
+            looked[kRegisteredLocation].reset();
+        }
     }
+
+    const CString vendors[2] = { VendorFolderOf(m_strInstallBase), VendorFolderOf(m_strLegacyInstallBase) };
+    const CString paths[kFoundFolderCount] = { vendors[0], vendors[1], m_strRegisteredLocation,
+                                               m_strX86ProgramFilesLocation, m_strNativeProgramFilesLocation };
+    m_foundFolders.HoldAll(paths, looked);
 
     m_bAnythingFound = m_bProductKeyFound || m_bLegacyKeyFound || m_bInstallBaseFound || m_bFilesFound;
 }
 
-bool CVELTORCleanerDlg::ReadInstallLocation(CString& location, FolderIdentity& identity, bool productKey,
+bool CVELTORCleanerDlg::ReadInstallLocation(CString& location, std::unique_ptr<PinnedFolder>& looked, bool productKey,
                                             ProtectedFoldersOnce& guard)
 {
     ScopedRegKey key;
@@ -103,14 +113,14 @@ bool CVELTORCleanerDlg::ReadInstallLocation(CString& location, FolderIdentity& i
         if (ReadRegistryValue(key.Get(), kLocationValue, kLocationBytes, data) == ValueRead::Read)
         {
             // The value decides what gets deleted: only a plain, unprotected local
-            // folder is taken, and what it is is kept beside its text. Existence
-            // is the open itself, which has no length limit.
+            // folder is taken, and the folder opened there is kept beside its
+            // text. Existence is the open itself, which has no length limit.
             const CString text = TextFromRegistryData(data.bytes.Data(), data.size);
-            FolderIdentity found;
+            std::unique_ptr<PinnedFolder> found;
             if (!text.IsEmpty() && RecordLocation(text, guard, found))
             {
                 location = text;
-                identity = found;
+                looked = static_cast<std::unique_ptr<PinnedFolder>&&>(found);
             }
         }
     }

@@ -335,8 +335,13 @@ void MakeDriveAlias(wchar_t letter, const std::wstring& target)
 void RemoveDriveAlias(wchar_t letter)
 {
     const std::string link = DriveLink(letter);
-    if (!link.empty())
-        RunShell("rm -f '" + link + "'");
+    if (link.empty() || !RunShell("test -L '" + link + "'"))
+        return;
+    RunShell("rm -f '" + link + "'");
+    // Wine reads the drive letters at most once a second: until it reads them
+    // again, a folder made where the gone drive's root was (the file system
+    // may give it the same id) reads as that drive's root.
+    Sleep(1100);
 }
 
 bool StartShellInBackground(const std::string& script)
@@ -344,15 +349,39 @@ bool StartShellInBackground(const std::string& script)
     return RunShell("(" + script + ") >/dev/null 2>&1 </dev/null & true");
 }
 
-FolderIdentity IdentityOf(const std::wstring& path)
+FolderWay WayOf(const std::wstring& path)
 {
-    return IdentifyFolder(path.c_str());
+    const std::unique_ptr<PinnedFolder> folder = LookAtFolder(path.c_str());
+    return folder ? folder->way : FolderWay();
+}
+
+void HoldAsFound(FoundFolders& found, const std::vector<std::pair<FoundFolder, std::wstring>>& folders)
+{
+    CString paths[kFoundFolderCount];
+    std::unique_ptr<PinnedFolder> looked[kFoundFolderCount];
+    for (const auto& folder : folders)
+    {
+        paths[folder.first] = folder.second.c_str();
+        looked[folder.first] = LookAtFolder(paths[folder.first]);
+    }
+    found.HoldAll(paths, looked);
 }
 
 void MoveFolder(const std::wstring& from, const std::wstring& to)
 {
     ASSERT_TRUE(MoveFileExW(from.c_str(), to.c_str(), 0))
         << "MoveFileExW(" << std::string(from.begin(), from.end()) << ") = " << GetLastError();
+}
+
+bool OpensLinkAsItself(const std::wstring& path)
+{
+    ScopedFileHandle link(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr));
+    FILE_ATTRIBUTE_TAG_INFO tag = {};
+    EXPECT_TRUE(link.IsValid()) << "the link cannot be opened: " << GetLastError();
+    EXPECT_TRUE(GetFileInformationByHandleEx(link.Get(), FileAttributeTagInfo, &tag, sizeof tag)) << GetLastError();
+    return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && tag.ReparseTag != 0;
 }
 
 void MakeSymbolicLink(const std::wstring& link, const std::wstring& target)

@@ -4,9 +4,11 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/PinnedFolder.h"
+#include "scan/FoundFolders.h"
 #include "host/ScopedHandles.h"
 
 // Whether this process runs under Wine in a prefix that the bench made.
@@ -57,13 +59,20 @@ bool PathExists(const std::wstring& path);
 // Opens an existing file the way a program using it would: without delete
 // sharing, so that nothing can delete it while the handle lives.
 ScopedKernelHandle HoldOpen(const std::wstring& path);
-// What a scan that saw the folder at path would have kept of it (nothing
-// known where the removal's open would refuse the path).
-FolderIdentity IdentityOf(const std::wstring& path);
+// What the folder at path is, as the scan's open sees it (an empty way where
+// that open refuses the path).
+FolderWay WayOf(const std::wstring& path);
+// Holds the folders given as a scan that found them there would, whatever the
+// scan's own rules would have said of them.
+void HoldAsFound(FoundFolders& found, const std::vector<std::pair<FoundFolder, std::wstring>>& folders);
 // Moves a folder inside the prefix's drive as a Windows program would.
 void MoveFolder(const std::wstring& from, const std::wstring& to);
 // A Unix symbolic link inside the prefix's drive; Windows sees a reparse point.
 void MakeSymbolicLink(const std::wstring& link, const std::wstring& target);
+
+// Whether the system opens the link at path as the link itself (Windows), not
+// as what it points at (Wine follows every link): asked of the system.
+bool OpensLinkAsItself(const std::wstring& path);
 
 // What a command of the machine's own shell prints (run outside Windows).
 std::string ShellOutput(const std::string& command);
