@@ -62,8 +62,8 @@ struct Sources
 enum class StringRead
 {
     Text,
-    None,    // no such value, or not a string: names no folder
-    Failed,  // there, and not read
+    None,    // no such value: names no folder
+    Failed,  // there, and not read, or not a string: what it names is unknown
 };
 
 // A string value's text, whatever its length up to the longest path.
@@ -81,7 +81,7 @@ StringRead ReadStringValue(HKEY key, const wchar_t* name, CString& text)
         break;
     }
     if (data.type != REG_SZ && data.type != REG_EXPAND_SZ)
-        return StringRead::None;
+        return StringRead::Failed;
     text = TextFromRegistryData(data.bytes.Data(), data.size);
     return StringRead::Text;
 }
@@ -109,11 +109,20 @@ bool SubkeyName(HKEY key, DWORD index, CString& name, Sources& sources)
     return status == ERROR_SUCCESS;
 }
 
+// What a value of another type than a string means in a key: nothing (an
+// environment, where Windows skips it too), or an answer the program cannot
+// read (a folder setting).
+enum class OtherTypes
+{
+    Skipped,
+    Unanswered,
+};
+
 // Calls visit(name, text) for every string value of key, each value read
 // with its name in one call. A value longer than the longest path, or a
 // listing that fails, leaves the list incomplete.
 template <typename Visit>
-void ForEachStringValue(HKEY key, Sources& sources, Visit visit)
+void ForEachStringValue(HKEY key, OtherTypes otherTypes, Sources& sources, Visit visit)
 {
     const DWORD kLongestValueName = 16383;
     WideBuffer name;
@@ -143,6 +152,8 @@ void ForEachStringValue(HKEY key, Sources& sources, Visit visit)
         }
         if (type == REG_SZ || type == REG_EXPAND_SZ)
             visit(CString(name.Data(), static_cast<int>(nameLength)), TextFromRegistryData(data.Data(), size));
+        else if (otherTypes == OtherTypes::Unanswered)
+            sources.complete = false;
     }
 }
 
@@ -152,7 +163,8 @@ void AddVariablesOfKey(HKEY root, const CString& subkey, VariableTable& variable
     ScopedRegKey key;
     if (!OpenKeyToRead(root, subkey, key, sources))
         return;
-    ForEachStringValue(key.Get(), sources, [&](const CString& name, const CString& value) { variables.Add(name, value); });
+    ForEachStringValue(key.Get(), OtherTypes::Skipped, sources,
+                       [&](const CString& name, const CString& value) { variables.Add(name, value); });
 }
 
 CString ProcessVariable(const wchar_t* name)
@@ -311,7 +323,7 @@ void AddLoadedUsersFolders(const VariableTable& machine, Sources& sources)
             ScopedRegKey key;
             if (!OpenKeyToRead(HKEY_USERS, sid + keyName, key, sources))
                 continue;
-            ForEachStringValue(key.Get(), sources, [&](const CString&, const CString& setting) {
+            ForEachStringValue(key.Get(), OtherTypes::Unanswered, sources, [&](const CString&, const CString& setting) {
                 AddSetting(setting, variables, sources);
             });
         }
@@ -725,6 +737,7 @@ ProtectedFolders ReadProtectedFolders(ProbeCosts& costs)
     LARGE_INTEGER mark;
     QueryPerformanceCounter(&mark);
     ProtectedFolders folders;
+    folders.complete = true;  // until a source fails to answer
     Sources sources;
     const CString windows = SystemWindowsFolder();
     Lookups lookups;

@@ -45,6 +45,37 @@ TEST_F(FolderProbes, EverySourceOfAFreshPrefixAnswers)
     EXPECT_TRUE(Holds(folders, Expand(L"{pf}").c_str()));
 }
 
+// A source whose value is of a type that names no folder did not answer: what
+// it meant is unknown, so the list is incomplete; without that value it is
+// complete again.
+TEST_F(FolderProbes, SettingsOfAnotherTypeLeaveTheListIncomplete)
+{
+    const std::wstring profile = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1009";
+    const DWORD number = 1;
+    const BYTE bytes[] = { 'C', 0, ':', 0, '\\', 0, 0, 0 };
+    struct { const char* what; HKEY root; std::wstring key; const wchar_t* name; DWORD type; const void* data; DWORD size; } const rows[] = {
+        { "a shell folder setting that is a number", HKEY_CURRENT_USER, kUserShellFolders, L"VELTOR Test Folder", REG_DWORD,
+          &number, sizeof number },
+        { "a shell folder setting that is binary", HKEY_CURRENT_USER, kUserShellFolders, L"VELTOR Test Folder", REG_BINARY,
+          bytes, sizeof bytes },
+        { "a registered profile's path that is binary", HKEY_LOCAL_MACHINE, profile, L"ProfileImagePath", REG_BINARY,
+          bytes, sizeof bytes },
+    };
+    ASSERT_TRUE(ReadProtectedFolders().complete) << "incomplete before any row";
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ScopedRegKey key;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(row.root, row.key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                                                 nullptr, key.Receive(), nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), row.name, 0, row.type, static_cast<const BYTE*>(row.data), row.size));
+        EXPECT_FALSE(ReadProtectedFolders().complete);
+        RegDeleteValueW(key.Get(), row.name);
+        EXPECT_TRUE(ReadProtectedFolders().complete);
+    }
+    DeleteKeyTree(profile);
+}
+
 // A folder users keep data in that is itself a link (a Documents folder moved
 // with a link) is protected where the link is, which is where Windows opens
 // it, as well as where it leads.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog/VELTORCleanerDlg.h"
+#include "host/FolderProbes.h"
 #include "host/ScopedHandles.h"
 #include "tests/bench/BenchHost.h"
 
@@ -58,8 +59,12 @@ DWORD WINAPI RemoveOnThread(void* param)
 
 // A folder the rule refuses, registered as the location: the scan counts it as
 // absent, and the removal, given it all the same, leaves it whole and fails.
-void ExpectRefusedAsLocation(const std::wstring& folder)
+// An incomplete list refuses every folder, so the refusal shows the rule only
+// where the list was complete: the caller says which it must be.
+void ExpectRefusedAsLocation(const std::wstring& folder, bool listComplete = true)
 {
+    EXPECT_EQ(listComplete, ReadProtectedFolders().complete)
+        << (listComplete ? "the list is incomplete: any folder would be refused" : "the list counts as complete");
     SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", folder);
     CVELTORCleanerDlg scanned;
     Scan(scanned);
@@ -788,7 +793,7 @@ TEST_F(LoadedUser, UncertainSettingsRefuseEveryFolderDeletion)
         SCOPED_TRACE(row.what);
         CreateFileWithText(std::wstring(location) + L"\\veltor.exe");
         SetShellFolder(row.name, row.value);
-        ExpectRefusedAsLocation(location);
+        ExpectRefusedAsLocation(location, false);
         EXPECT_TRUE(PathExists(std::wstring(location) + L"\\veltor.exe"));
         RegDeleteKeyValueW(HKEY_USERS, (std::wstring(kCarolSid) + L"\\" + kUserShellFolders).c_str(), row.name);
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog/VELTORCleanerDlg.h"
+#include "host/FolderProbes.h"
 #include "host/ScopedHandles.h"
 #include "tests/bench/BenchHost.h"
 
@@ -165,6 +166,8 @@ TEST_F(InstallationScan, RefusesLocationsThatAreNotThePrograms)
     CreateFolders(L"C:\\bench\\VELTOR Test");  // what "C:VELTOR Test" names from the bench's folder
     CreateFolders(Expand(L"{pf}\\Common Files"));
     CreateFolders(L"C:\\users\\Public");
+    // An incomplete list would refuse every location: these are refused by the rule.
+    ASSERT_TRUE(ReadProtectedFolders().complete);
     for (const wchar_t* location : kRefusedLocations)
     {
         const std::wstring path = Expand(location);

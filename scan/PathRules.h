@@ -25,8 +25,8 @@ struct ProtectedFolders
     CString profiles;                // the folder of the users' profiles; a whole profile is protected too
     CStringArray keep;               // folders that neither they nor their ancestors may be deleted:
                                      // system folders, every registered profile and its users' data folders
-    bool complete = true;            // false when a source could not be read or resolved with certainty:
-                                     // then the list may lack a folder, and protects everything
+    bool complete = false;           // true only once every source has answered with certainty: a list
+                                     // that may lack a folder, or was never read, protects everything
 };
 
 // Whether deleting path would delete a protected folder or the Windows folder's

@@ -71,6 +71,7 @@ TEST(PathRules, AbsoluteLocalPathShapes)
 TEST(PathRules, ProtectedFolders)
 {
     ProtectedFolders folders;
+    folders.complete = true;
     folders.windows = L"C:\\windows";
     folders.profiles = L"C:\\users";
     for (const wchar_t* keep : { L"C:\\Program Files", L"C:\\Program Files (x86)", L"C:\\Program Files\\Common Files",
@@ -106,6 +107,8 @@ TEST(PathRules, ProtectedFolders)
         SCOPED_TRACE(row.path);
         EXPECT_TRUE(IsProtectedFolder(row.path, folders));
     }
+    // Nor does a list that was never read.
+    EXPECT_TRUE(IsProtectedFolder(L"D:\\Apps\\VELTOR", ProtectedFolders()));
 }
 
 TEST(PathRules, ProgramFilesBases)
