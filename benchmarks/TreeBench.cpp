@@ -98,9 +98,9 @@ int MeasureSources()
     ProbeCosts costs;
     const ProtectedFolders folders = ReadProtectedFolders(costs);
     std::printf("ok=%d folders=%d system_ms=%.3f current_version_ms=%.3f profiles_ms=%.3f loaded_users_ms=%.3f "
-                "known_folders_ms=%.3f opening_ms=%.3f\n",
+                "known_folders_ms=%.3f opening_ms=%.3f identities_ms=%.3f\n",
                 folders.complete ? 1 : 0, folders.keep.GetSize(), costs.system, costs.currentVersion, costs.profiles,
-                costs.loadedUsers, costs.knownFolders, costs.opening);
+                costs.loadedUsers, costs.knownFolders, costs.opening, costs.identities);
     return 0;
 }
 

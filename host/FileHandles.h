@@ -14,6 +14,13 @@ const LONG kStatusDeletePending = static_cast<LONG>(0xC0000056); // STATUS_DELET
 const LONG kStatusNotADirectory = static_cast<LONG>(0xC0000103); // STATUS_NOT_A_DIRECTORY
 const LONG kStatusUnavailable = static_cast<LONG>(0xC0000002);   // STATUS_NOT_IMPLEMENTED: no ntdll entry
 
+// Opening failed because nothing is there, or nothing can be there.
+inline bool IsNotThere(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+           error == ERROR_BAD_PATHNAME || error == ERROR_DIRECTORY;
+}
+
 // Share modes: a look shares everything; a folder being emptied is held
 // without delete sharing, so nobody renames or replaces it meanwhile.
 const ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;

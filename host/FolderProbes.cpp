@@ -13,6 +13,7 @@
 #include "host/NameCompare.h"
 #include "host/FileHandles.h"
 #include "host/PathJoin.h"
+#include "host/PlaceWay.h"
 #include "host/RegistryText.h"
 #include "host/ScopedHandles.h"
 #include "host/VariableExpansion.h"
@@ -444,13 +445,6 @@ bool IsDrivePath(const CString& path)
     return path.GetLength() >= 3 && path[1] == L':' && path[2] == L'\\';
 }
 
-// Opening failed because nothing is there, or nothing can be there.
-bool IsNotThere(DWORD error)
-{
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
-           error == ERROR_BAD_PATHNAME || error == ERROR_DIRECTORY;
-}
-
 // What one reading of the list learnt of folders that are not there, so that
 // what the folders of many settings share is looked up once: under Wine a
 // name that is not there is searched for through its whole folder.
@@ -693,6 +687,38 @@ CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& look
     return places[0];
 }
 
+// The ids along a protected place: the folder (or, when it is not there yet,
+// the nearest folder on its way that is) and every folder above it. A place
+// on no local drive is none the removal reaches.
+void KeepWay(const CString& place, ProtectedFolders& folders, WayCache& cache, ULONGLONG* last)
+{
+    if (!IsDrivePath(place))
+        return;
+    FolderWay way;
+    const WayRead read = ReadWayAlongPlace(place, way, &cache);
+    if (read == WayRead::Failed || (last && read != WayRead::Whole))
+    {
+        folders.complete = false;
+        return;
+    }
+    folders.kept.insert(way.ids.begin(), way.ids.end());
+    if (last)
+        *last = way.ids.back();
+}
+
+// What the guard compares: the ids of every protected folder and of the
+// folders above it, and those of the Windows and profiles folders, which must be there.
+void KeepIdentities(ProtectedFolders& folders)
+{
+    WayCache cache;
+    KeepWay(folders.windows, folders, cache, &folders.windowsId);
+    KeepWay(folders.profiles, folders, cache, &folders.profilesId);
+    if (!IsDrivePath(folders.windows) || !IsDrivePath(folders.profiles))
+        folders.complete = false;
+    for (int i = 0; i < folders.keep.GetSize(); ++i)
+        KeepWay(folders.keep[i], folders, cache, nullptr);
+}
+
 } // namespace
 
 AncestorAnswer JudgeAncestor(bool opened, bool placed, DWORD openError)
@@ -762,5 +788,7 @@ ProtectedFolders ReadProtectedFolders(ProbeCosts& costs)
     folders.keep = keep;
     folders.complete = folders.complete && sources.complete;
     costs.opening = Lap(mark);
+    KeepIdentities(folders);
+    costs.identities = Lap(mark);
     return folders;
 }

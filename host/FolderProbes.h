@@ -24,6 +24,7 @@ struct ProbeCosts
     double loadedUsers = 0;     // the loaded users' folder settings
     double knownFolders = 0;    // the known-folder manager
     double opening = 0;         // every named folder opened to learn where it is
+    double identities = 0;      // the ids along every place, which the guard compares
 };
 ProtectedFolders ReadProtectedFolders(ProbeCosts& costs);
 

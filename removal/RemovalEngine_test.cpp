@@ -90,13 +90,18 @@ protected:
 } // namespace
 
 // What someone else removed between the scan and the removal is gone, as the
-// user asked: each group reports it removed.
-TEST_F(RemovalEngine, TargetsThatVanishedAfterTheScanCountAsRemoved)
+// user asked. A key counts as removed. A found folder is held from the scan on,
+// so no Windows program can delete it meanwhile (FoundFoldersAreHeldUntilRemove);
+// one that a program ignoring share modes deleted cannot be placed through its
+// handle any more (Wine still names it by its old path): nothing can tell it
+// from one moved away, so nothing is deleted for it and its group fails.
+TEST_F(RemovalEngine, TargetsThatVanishedAfterTheScan)
 {
     CreateKey(L"SOFTWARE\\VELTOR\\Installation");
     CreateKey(L"SOFTWARE\\Tessamir");
     CreateFileWithText(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\setup.log"));
     CreateFileWithText(Expand(L"{pf}\\VELTOR\\veltor.exe"));
+    CreateFileWithText(Expand(L"{pf}\\VELTOR Neighbour\\keep.txt"));
     CVELTORCleanerDlg dlg;
     Scan(dlg);
     ASSERT_TRUE(dlg.m_bProductKeyFound && dlg.m_bLegacyKeyFound && dlg.m_bInstallBaseFound && dlg.m_bFilesFound);
@@ -106,9 +111,11 @@ TEST_F(RemovalEngine, TargetsThatVanishedAfterTheScanCountAsRemoved)
 
     const Outcome o = Remove(dlg, true);
     EXPECT_TRUE(o.keys);
-    EXPECT_TRUE(o.base);
-    EXPECT_TRUE(o.files);
     EXPECT_FALSE(KeyExists(L"SOFTWARE\\VELTOR"));
+    EXPECT_FALSE(o.base);
+    EXPECT_FALSE(o.files);
+    EXPECT_TRUE(PathExists(Expand(L"{pf}\\VELTOR Neighbour\\keep.txt")));
+    RemoveTree(Expand(L"{pf}\\VELTOR Neighbour"));
 }
 
 // Subkeys whose names Win32 cannot say, with a NUL at the start or in the

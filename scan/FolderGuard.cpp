@@ -2,6 +2,7 @@
 
 #include "host/FileHandles.h"
 #include "host/FolderProbes.h"
+#include "host/PlaceWay.h"
 
 const ProtectedFolders& ProtectedFoldersOnce::Get()
 {
@@ -13,6 +14,21 @@ const ProtectedFolders& ProtectedFoldersOnce::Get()
     return m_folders;
 }
 
+namespace
+{
+
+// Whether the pinned folder, which is at place now, may be deleted: judged by
+// the ids of the folders along that place, the last of which must be the
+// pinned folder itself.
+bool MayDeleteAt(const PinnedFolder& folder, const CString& place, ProtectedFoldersOnce& guard)
+{
+    FolderWay way;
+    return IsAbsoluteLocalPath(place) && ReadWayAlongPlace(place, way) == WayRead::Whole && way.ids.back() == folder.id &&
+           !IsProtectedFolder(way, guard.Get());
+}
+
+} // namespace
+
 PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, ProtectedFoldersOnce& guard, PinnedFolder& folder)
 {
     if (!IsAbsoluteLocalPath(path))
@@ -22,7 +38,7 @@ PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, ProtectedF
         return pinned;
     // The folder's own place, not the text: short names and drive aliases are
     // resolved there, and no link was passed on the way.
-    if (!IsAbsoluteLocalPath(folder.finalPath) || IsProtectedFolder(folder.finalPath, guard.Get()))
+    if (!MayDeleteAt(folder, folder.finalPath, guard))
         return PinResult::Refused;
     return PinResult::Pinned;
 }
@@ -48,6 +64,5 @@ bool MayDeleteHeldFolder(const PinnedFolder& folder, ProtectedFoldersOnce& guard
 {
     // The root it was reached from stands in for the drive where the final
     // path is too long to read; the place made that way must open to this folder.
-    const CString place = ReadFolderPlace(folder.handle.Get(), folder.finalPath);
-    return IsAbsoluteLocalPath(place) && !IsProtectedFolder(place, guard.Get());
+    return MayDeleteAt(folder, ReadFolderPlace(folder.handle.Get(), folder.finalPath), guard);
 }

@@ -29,12 +29,6 @@ bool IsRefusedInName(wchar_t ch)
     return ch < 0x20 || wcschr(L"<>:\"/|?*", ch) != nullptr;
 }
 
-// Whether path is folder itself or one of its ancestors.
-bool IsSameOrAncestor(const CString& path, const CString& folder)
-{
-    return IsSamePath(path, folder) || IsInsideFolder(folder, path);
-}
-
 } // namespace
 
 bool IsSamePath(const CString& a, const CString& b)
@@ -77,34 +71,19 @@ bool IsAbsoluteLocalPath(const CString& path)
     return true;
 }
 
-bool IsProtectedFolder(const CString& path, const ProtectedFolders& folders)
+bool IsProtectedFolder(const FolderWay& way, const ProtectedFolders& folders)
 {
-    if (!folders.complete)
+    if (!folders.complete || way.ids.empty())
         return true;
-    if (!folders.windows.IsEmpty() && IsSameOrAncestor(path, folders.windows))
+    if (folders.kept.count(way.ids.back()))
         return true;
-    if (!folders.windows.IsEmpty() && IsInsideFolder(path, folders.windows))
-        return true;
-    for (int i = 0; i < folders.keep.GetSize(); ++i)
+    for (const ULONGLONG id : way.ids)
     {
-        const CString& keep = folders.keep[i];
-        if (!keep.IsEmpty() && IsSameOrAncestor(path, keep))
+        if (id == folders.windowsId)
             return true;
     }
-    if (!folders.profiles.IsEmpty())
-    {
-        if (IsSameOrAncestor(path, folders.profiles))
-            return true;
-        // A folder directly inside the profiles folder is a user's whole profile.
-        if (IsInsideFolder(path, folders.profiles))
-        {
-            const CString rest = path.Mid(LengthWithoutTrailingBackslash(folders.profiles) + 1);
-            const int separator = rest.Find(L"\\");
-            if (separator < 0 || separator == rest.GetLength() - 1)
-                return true;
-        }
-    }
-    return false;
+    // A folder directly inside the profiles folder is a user's whole profile.
+    return way.ids.size() >= 2 && way.ids[way.ids.size() - 2] == folders.profilesId;
 }
 
 ProgramFilesBases ChooseProgramFilesBases(const CString& programFiles)

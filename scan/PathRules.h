@@ -2,7 +2,10 @@
 // the program accepts from outside, and which folders it never deletes.
 #pragma once
 
+#include <unordered_set>
+
 #include "afx/afxstr.h"
+#include "host/PinnedFolder.h"
 
 // The same path as Windows compares paths: ordinal, ignoring case, with one
 // trailing backslash on either side ignored.
@@ -18,21 +21,28 @@ bool IsInsideFolder(const CString& path, const CString& folder);
 // no character that names may not hold, no control character.
 bool IsAbsoluteLocalPath(const CString& path);
 
-// Folders that the program must never delete, nor delete anything that holds them.
+// Folders that the program must never delete, nor delete anything that holds
+// them: known by their ids, whatever they are called.
 struct ProtectedFolders
 {
-    CString windows;                 // the Windows folder, and everything inside it
-    CString profiles;                // the folder of the users' profiles; a whole profile is protected too
-    CStringArray keep;               // folders that neither they nor their ancestors may be deleted:
-                                     // system folders, every registered profile and its users' data folders
+    CString windows;                 // what was named, for reports and tests: the Windows folder,
+    CString profiles;                // the folder of the users' profiles,
+    CStringArray keep;               // and the folders never to delete with their ancestors
+    std::unordered_set<ULONGLONG> kept;  // the ids of every folder never to delete and of every
+                                     // folder above one: system folders, every profile and its
+                                     // users' data folders, and for a folder not there yet, the
+                                     // nearest folder on its way that is
+    ULONGLONG windowsId = 0;         // nothing inside the Windows folder is deleted
+    ULONGLONG profilesId = 0;        // nor a folder directly inside the profiles folder: a whole profile
     bool complete = false;           // true only once every source has answered with certainty: a list
                                      // that may lack a folder, or was never read, protects everything
 };
 
-// Whether deleting path would delete a protected folder or the Windows folder's
-// content; always, when the list is not complete.
-// Paths are compared as given; the caller expands short names first.
-bool IsProtectedFolder(const CString& path, const ProtectedFolders& folders);
+// Whether deleting the folder with this way (the ids from its drive's root
+// down to its own) would delete a protected folder or the Windows folder's
+// content; always, when the list is not complete or the way is empty. Only
+// ids are compared: ids of another volume that coincide refuse too.
+bool IsProtectedFolder(const FolderWay& way, const ProtectedFolders& folders);
 
 // The two program-files folders that hold VELTOR folders, derived from the
 // program-files folder the shell reports; native is empty when there is none.

@@ -198,7 +198,7 @@ class Bench:
             fields = dict(kv.split("=") for kv in done.stdout.split())
             if fields.get("ok") == "1":
                 scans.append(float(fields["scan_ms"]))
-        keys = ["system", "current_version", "profiles", "loaded_users", "known_folders", "opening"]
+        keys = ["system", "current_version", "profiles", "loaded_users", "known_folders", "opening", "identities"]
         sources = {k: [] for k in keys}
         for _ in range(self.args.startup_runs):
             _, done = self.wine(r"C:\bench\TreeBench.exe", "sources")
@@ -223,7 +223,8 @@ class Bench:
                      "profiles": "the registered profiles",
                      "loaded_users": "the loaded users' folder settings",
                      "known_folders": "the known folders (every id, for the user and for new users)",
-                     "opening": "opening every folder named, to learn where it is"}
+                     "opening": "opening every folder named, to learn where it is",
+                     "identities": "the ids along every such place, which the guard compares"}
             out += ["", "#### The protected-folder list, read once cold, by source (ms; median, min-max)", "",
                     "| source | cost |", "|---|---|"]
             out += [f"| {names[k]} | {statistics.median(v):.1f} ({min(v):.1f}-{max(v):.1f}) |" for k, v in sources.items()]

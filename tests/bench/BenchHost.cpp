@@ -330,6 +330,9 @@ void MakeDriveAlias(wchar_t letter, const std::wstring& target)
     const std::string unixTarget = UnixPath(target);
     ASSERT_FALSE(link.empty() || unixTarget.empty());
     ASSERT_TRUE(RunShell("rm -f '" + link + "'; ln -s '" + unixTarget + "' '" + link + "'"));
+    // Wine reads the drive letters at most once a second: wait for a reading
+    // that knows this one.
+    Sleep(1100);
 }
 
 void RemoveDriveAlias(wchar_t letter)

@@ -1,0 +1,84 @@
+#include "host/PlaceWay.h"
+
+#include "host/FileHandles.h"
+#include "host/ScopedHandles.h"
+
+namespace
+{
+
+enum class IdRead
+{
+    Read,
+    NotThere,
+    Failed,
+};
+
+IdRead ReadIdOf(const CString& prefix, bool last, ULONGLONG& id)
+{
+    // The long-path form opens folders deeper than MAX_PATH and takes the names as they stand.
+    ScopedFileHandle folder(CreateFileW(L"\\\\?\\" + prefix, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS | (last ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr));
+    if (!folder.IsValid())
+        return IsNotThere(GetLastError()) ? IdRead::NotThere : IdRead::Failed;
+    HandleFacts facts;
+    if (!ReadHandleFacts(folder.Get(), facts))
+        return IdRead::Failed;
+    id = facts.id;
+    return IdRead::Read;
+}
+
+} // namespace
+
+bool WayCache::Find(const CString& prefix, ULONGLONG& id) const
+{
+    const auto found = m_ids.find(std::wstring(prefix.GetString(), prefix.GetLength()));
+    if (found == m_ids.end())
+        return false;
+    id = found->second;
+    return true;
+}
+
+void WayCache::Add(const CString& prefix, ULONGLONG id)
+{
+    m_ids.emplace(std::wstring(prefix.GetString(), prefix.GetLength()), id);
+}
+
+WayRead ReadWayAlongPlace(const CString& place, FolderWay& way, WayCache* cache)
+{
+    way = FolderWay();
+    const int length = place.GetLength();
+    if (length < 3 || place[1] != L':' || place[2] != L'\\' || (length > 3 && place[length - 1] == L'\\'))
+        return WayRead::Failed;
+    way.root = place.Left(3);
+    // The root "X:\" first, then each prefix that ends a name: "X:\A", "X:\A\B", ...
+    int end = 3;
+    for (;;)
+    {
+        const bool last = end == length;
+        const CString prefix = place.Left(end);
+        ULONGLONG id = 0;
+        // The last is opened as itself, so it is never taken from what a prefix's open learnt.
+        if (last || !cache || !cache->Find(prefix, id))
+        {
+            switch (ReadIdOf(prefix, last, id))
+            {
+            case IdRead::NotThere:
+                return way.ids.empty() ? WayRead::Failed : WayRead::UpToMissing;
+            case IdRead::Failed:
+                return WayRead::Failed;
+            case IdRead::Read:
+                if (cache && !last)
+                    cache->Add(prefix, id);
+                break;
+            }
+        }
+        way.ids.push_back(id);
+        if (last)
+            return WayRead::Whole;
+        const int start = end == 3 ? 3 : end + 1;
+        const int separator = place.Find(L"\\", start);
+        end = separator < 0 ? length : separator;
+        if (end == start)
+            return WayRead::Failed;  // an empty name
+    }
+}

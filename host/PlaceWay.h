@@ -1,0 +1,37 @@
+// The ids of the folders along a place, from its drive's root down: what the
+// guard compares, for the folders it protects and for the folder about to be
+// deleted alike, instead of their names.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "afx/afxstr.h"
+#include "host/PinnedFolder.h"
+
+enum class WayRead
+{
+    Whole,        // every folder along the place is there
+    UpToMissing,  // a folder along it is not there: the way ends at the nearest one that is
+    Failed,       // a folder along it is there and did not answer
+};
+
+// What one reading learnt of the folders along places, so that what many
+// places share (a drive's root, a profile) is opened once.
+class WayCache
+{
+public:
+    bool Find(const CString& prefix, ULONGLONG& id) const;
+    void Add(const CString& prefix, ULONGLONG id);
+
+private:
+    std::unordered_map<std::wstring, ULONGLONG> m_ids;
+};
+
+// The way along place, a drive path such as Windows gives for where a folder
+// really is ("C:\Users\bob"): the drive's root and each folder below it
+// opened as Win32 opens it, the last as itself where the platform allows (a
+// link's own id, not its target's), each id read through its handle. The
+// names on the way are Windows' own spelling of them; short names and drive
+// aliases open the folders they name.
+WayRead ReadWayAlongPlace(const CString& place, FolderWay& way, WayCache* cache = nullptr);
