@@ -586,8 +586,51 @@ bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, 
 // was opened), and, for a link, where it leads too. A folder that is not
 // there is protected by its full path; one that is there and cannot be
 // opened leaves the list incomplete.
+// The drive path that a device or NT form of a local path spells ("\\?\C:\...",
+// "\\.\C:\...", "\??\C:\..."), which Win32 opens as that local folder; empty
+// for any other text.
+CString DrivePathOfDeviceForm(const CString& text)
+{
+    if (text.GetLength() < 7 || text[0] != L'\\' || text[3] != L'\\')
+        return CString();
+    const bool device = text[1] == L'\\' && (text[2] == L'?' || text[2] == L'.');
+    const bool nt = text[1] == L'?' && text[2] == L'?';
+    const CString rest = text.Mid(4);
+    return (device || nt) && IsDrivePath(rest) ? rest : CString();
+}
+
+// A device or NT form of a local path, opened as Win32 opens it: the folder is
+// protected where it really is, with everything that a drive path gets.
+void ResolveDeviceForm(const CString& text, const CString& drivePath, ProtectedFolders& folders, Lookups& lookups,
+                       CStringArray& out)
+{
+    ScopedFileHandle entry(CreateFileW(text, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!entry.IsValid())
+    {
+        // Not there: where it would be, as its drive path says.
+        if (IsNotThere(GetLastError()))
+            ResolveInto(drivePath, folders, lookups, out);
+        else
+            folders.complete = false;
+        return;
+    }
+    const CString place = ReadFolderPlace(entry.Get(), drivePath);
+    entry.Reset();
+    if (place.IsEmpty())
+        folders.complete = false;
+    else
+        ResolveInto(place, folders, lookups, out);
+}
+
 void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, CStringArray& out)
 {
+    const CString drivePath = DrivePathOfDeviceForm(text);
+    if (!drivePath.IsEmpty())
+    {
+        ResolveDeviceForm(text, drivePath, folders, lookups, out);
+        return;
+    }
     CString full;
     if (!FullPathOf(text, full))
     {

@@ -99,6 +99,58 @@ TEST_F(FolderProbes, ALinkIsProtectedAtItsOwnPlaceAndAtItsTarget)
     EXPECT_TRUE(Holds(folders, L"C:\\VELTOR Test\\DocsLink"));
 }
 
+// However a setting spells a folder, Win32 opens the same folder, and the list
+// protects that folder by its ids, as it protects no other.
+TEST_F(FolderProbes, EverySpellingOfAFolderProtectsThatFolder)
+{
+    CreateFolders(L"C:\\VELTOR Test\\Docs");
+    // Taken before the drive alias: Wine then names what lies below the alias's target by the alias.
+    const FolderWay docs = WayOf(L"C:\\VELTOR Test\\Docs");
+    ASSERT_FALSE(docs.ids.empty());
+    MakeSymbolicLink(L"C:\\VELTOR Link", L"C:\\VELTOR Test");
+    struct Alias
+    {
+        Alias() { MakeDriveAlias(L'n', L"C:\\VELTOR Test"); }
+        ~Alias() { RemoveDriveAlias(L'n'); }
+    } const alias;
+    ASSERT_TRUE(PathExists(L"N:\\Docs")) << "the drive alias does not lead to the folder";
+    wchar_t shortName[MAX_PATH] = L"";
+    ASSERT_NE(0u, GetShortPathNameW(L"C:\\VELTOR Test\\Docs", shortName, MAX_PATH));
+    ASSERT_EQ(std::wstring::npos, std::wstring(shortName).find(L"VELTOR Test")) << "no short name to spell it with";
+    ScopedRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             key.Receive(), nullptr));
+    {
+        const ProtectedFolders folders = ReadProtectedFolders();
+        ASSERT_TRUE(folders.complete);
+        ASSERT_FALSE(IsProtectedFolder(docs, folders)) << "protected before any setting names it";
+    }
+    const std::wstring spellings[] = {
+        L"C:\\VELTOR Test\\Docs",
+        L"\\\\?\\C:\\VELTOR Test\\Docs",
+        L"\\\\.\\C:\\VELTOR Test\\Docs",
+        L"\\??\\C:\\VELTOR Test\\Docs",
+        L"C:\\VELTOR Test\\Docs\\",
+        L"c:\\veltor test\\DOCS",
+        shortName,
+        L"C:\\VELTOR Link\\Docs",
+        L"N:\\Docs",
+        L"C:\\VELTOR Test\\Other\\..\\Docs",
+    };
+    for (const std::wstring& spelling : spellings)
+    {
+        SCOPED_TRACE(std::string(spelling.begin(), spelling.end()));
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), L"VELTOR Test Docs", 0, REG_SZ,
+                                                reinterpret_cast<const BYTE*>(spelling.c_str()),
+                                                static_cast<DWORD>((spelling.size() + 1) * sizeof(wchar_t))));
+        const ProtectedFolders folders = ReadProtectedFolders();
+        EXPECT_TRUE(folders.complete);
+        EXPECT_TRUE(IsProtectedFolder(docs, folders));
+    }
+    RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
+    RemoveTree(L"C:\\VELTOR Link");
+}
+
 // What the scan keeps of a folder tells it from any other, and stays the same
 // however the folder's name is spelt or whatever it is renamed to.
 TEST_F(FolderProbes, AFolderIsKnownByItsWay)
