@@ -288,17 +288,37 @@ void AddRegisteredProfiles(const VariableTable& machine, Sources& sources)
     }
 }
 
-// The variables a loaded user's settings were written for: that user's
-// registered profile, session and own environment, then the machine's.
+// Names whose values belong to one user: a user whose settings do not define
+// them has none of the machine's (whose USERNAME, on Windows, is SYSTEM).
+const wchar_t* const kPerUserNames[] = { L"USERNAME", L"USERDOMAIN", L"USERPROFILE", L"HOMEDRIVE", L"HOMEPATH",
+                                         L"HOMESHARE", L"APPDATA", L"LOCALAPPDATA", nullptr };
+
+// The variables a loaded user's settings were written for, as Windows composes
+// that user's environment: the session's over the user's own, over the
+// registered profile, over the machine's.
 VariableTable UserVariables(const CString& sid, const CString& profile, const VariableTable& machine, Sources& sources)
 {
     VariableTable variables;
-    if (!profile.IsEmpty())
-        variables.Add(L"USERPROFILE", profile);
     AddVariablesOfKey(HKEY_USERS, sid + kVolatileEnvironmentKey, variables, sources);
     AddVariablesOfKey(HKEY_USERS, sid + kUserEnvironmentKey, variables, sources);
-    variables.AddAll(machine);
+    if (!profile.IsEmpty())
+        variables.Add(L"USERPROFILE", profile);
+    variables.AddAll(machine, kPerUserNames);
     return variables;
+}
+
+// What a user's variables name besides the settings: the profile (also for a
+// hive that no ProfileList entry registers) and the temporary folders.
+void AddUserVariableFolders(const VariableTable& variables, Sources& sources)
+{
+    for (const wchar_t* name : { L"USERPROFILE", L"TEMP", L"TMP" })
+    {
+        CString folder;
+        if (variables.Find(name, -1) && ExpandVariables(CString(L"%") + name + L"%", variables, folder))
+            sources.Add(folder);
+        else if (variables.Find(name, -1))
+            sources.complete = false;
+    }
 }
 
 // The folders of every user whose settings are loaded, as those settings name
@@ -319,6 +339,7 @@ void AddLoadedUsersFolders(const VariableTable& machine, Sources& sources)
         if (profile.IsEmpty() && systemHive)
             ExpandVariables(kSystemProfile, machine, profile);
         const VariableTable variables = UserVariables(sid, profile, machine, sources);
+        AddUserVariableFolders(variables, sources);
         for (const wchar_t* keyName : { kUserShellFoldersKey, kShellFoldersKey })
         {
             ScopedRegKey key;

@@ -10,10 +10,17 @@ void VariableTable::Add(const CString& name, const CString& value)
     m_values.Add(value);
 }
 
-void VariableTable::AddAll(const VariableTable& other)
+void VariableTable::AddAll(const VariableTable& other, const wchar_t* const* except)
 {
     for (int i = 0; i < other.m_names.GetSize(); ++i)
-        Add(other.m_names[i], other.m_values[i]);
+    {
+        const CString& name = other.m_names[i];
+        bool skipped = false;
+        for (const wchar_t* const* skip = except; skip && *skip && !skipped; ++skip)
+            skipped = EqualIgnoringCase(name, name.GetLength(), *skip, -1);
+        if (!skipped)
+            Add(name, other.m_values[i]);
+    }
 }
 
 const CString* VariableTable::Find(const wchar_t* name, int length) const

@@ -11,8 +11,9 @@ class VariableTable
 {
 public:
     void Add(const CString& name, const CString& value);
-    // Every variable of other whose name is not defined here yet.
-    void AddAll(const VariableTable& other);
+    // Every variable of other whose name is not defined here yet, but those
+    // named in except (a null-terminated list).
+    void AddAll(const VariableTable& other, const wchar_t* const* except = nullptr);
     // The value of the name of length characters; null when it is not defined.
     const CString* Find(const wchar_t* name, int length) const;
 

@@ -784,6 +784,54 @@ TEST_F(LoadedUser, FoldersNamedWithTheUsersOwnVariablesAreLeftWhole)
     }
 }
 
+// Her environment is composed as Windows composes it: her own variables over
+// what ProfileList registers, and the folders they name (her profile, her
+// temporary folders) are hers to keep even where no setting names them.
+TEST_F(LoadedUser, HerOwnVariablesComeFirstAndNameHerFolders)
+{
+    const std::wstring environment = std::wstring(kCarolSid) + L"\\Environment";
+    struct { const char* what; const wchar_t* name; const wchar_t* value; const wchar_t* setting; const wchar_t* folder; } const rows[] = {
+        { "her own profile variable over ProfileList's", L"USERPROFILE", L"C:\\OtherProfiles\\carol-own",
+          L"%USERPROFILE%\\Faves", L"C:\\OtherProfiles\\carol-own\\Faves" },
+        { "her temporary folder, which no setting names", L"TEMP", L"C:\\Carol Temp", nullptr, L"C:\\Carol Temp" },
+        { "her other temporary folder", L"TMP", L"C:\\Carol Tmp", nullptr, L"C:\\Carol Tmp" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        SetUserValue(HKEY_USERS, environment, row.name, row.value);
+        if (row.setting)
+            SetShellFolder(L"Favorites", row.setting);
+        CreateFileWithText(std::wstring(row.folder) + L"\\keep.txt");
+        ExpectRefusedAsLocation(row.folder);
+        EXPECT_TRUE(PathExists(std::wstring(row.folder) + L"\\keep.txt"));
+        RegDeleteKeyValueW(HKEY_USERS, environment.c_str(), row.name);
+        RegDeleteKeyValueW(HKEY_USERS, (std::wstring(kCarolSid) + L"\\" + kUserShellFolders).c_str(), L"Favorites");
+        RemoveTree(row.folder);
+    }
+}
+
+// A name that belongs to each user is never the machine's for a user whose
+// settings lack it (the machine's environment says USERNAME is SYSTEM on
+// Windows): it is unknown, and every folder deletion is refused.
+TEST_F(LoadedUser, HerOwnNamesAreNeverTheMachines)
+{
+    const wchar_t kMachineEnvironment[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+    SetStringValue(kMachineEnvironment, L"USERNAME", L"SYSTEM");
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteKeyValueW(HKEY_USERS, (std::wstring(kCarolSid) + L"\\Volatile Environment").c_str(),
+                                                L"USERNAME"));
+    SetShellFolder(L"Favorites", L"C:\\Redirect\\%USERNAME%\\Favorites");
+    const std::wstring location = L"C:\\VELTOR Test\\Location";
+    CreateFileWithText(location + L"\\veltor.exe");
+    ExpectRefusedAsLocation(location, false);
+    EXPECT_TRUE(PathExists(location + L"\\veltor.exe"));
+
+    ScopedRegKey machine;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMachineEnvironment, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                                           machine.Receive()));
+    RegDeleteValueW(machine.Get(), L"USERNAME");
+}
+
 // A setting that cannot be resolved with certainty could name any folder:
 // every folder deletion of that Remove is refused, and reported failed.
 TEST_F(LoadedUser, UncertainSettingsRefuseEveryFolderDeletion)
