@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host/GrowingText.h"
 #include "host/NameCompare.h"
@@ -466,31 +469,36 @@ bool IsDrivePath(const CString& path)
     return path.GetLength() >= 3 && path[1] == L':' && path[2] == L'\\';
 }
 
+// A path as a key that ignores case, as Windows compares paths. A key that
+// matched a path Windows would tell apart costs a lookup, never protection:
+// every protected place is opened again when its ids are read.
+std::wstring PathKey(const CString& path)
+{
+    std::wstring key(path.GetString(), path.GetLength());
+    if (!key.empty())
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, key.c_str(), static_cast<int>(key.size()), &key[0],
+                      static_cast<int>(key.size()), nullptr, nullptr, 0);
+    return key;
+}
+
 // What one reading of the list learnt of folders that are not there, so that
 // what the folders of many settings share is looked up once: under Wine a
-// name that is not there is searched for through its whole folder.
+// name that is not there is searched for through its whole folder. Looked up
+// by key, so that the cost grows with the number of folders, not its square.
 struct Lookups
 {
-    CStringArray missing;    // full paths seen not there
-    CStringArray found;      // full paths seen there...
-    CStringArray foundPlace; // ...and where each really is
-};
+    std::unordered_set<std::wstring> missing;              // full paths seen not there
+    std::unordered_map<std::wstring, CString> foundPlace;  // full paths seen there, and where each really is
 
-int IndexOf(const CStringArray& paths, const CString& path)
-{
-    for (int i = 0; i < paths.GetSize(); ++i)
-    {
-        if (EqualIgnoringCase(paths[i], paths[i].GetLength(), path, path.GetLength()))
-            return i;
-    }
-    return -1;
-}
+    bool IsMissing(const CString& path) const { return missing.count(PathKey(path)) > 0; }
+    void AddMissing(const CString& path) { missing.insert(PathKey(path)); }
+};
 
 bool HasMissingAncestor(const CString& full, const Lookups& lookups)
 {
     for (int cut = full.GetLength() - 1; cut > 2; --cut)
     {
-        if (full[cut] == L'\\' && IndexOf(lookups.missing, full.Left(cut)) >= 0)
+        if (full[cut] == L'\\' && lookups.IsMissing(full.Left(cut)))
             return true;
     }
     return false;
@@ -534,41 +542,49 @@ void AddListedPlace(const CString& full, ProtectedFolders& folders, Lookups& loo
 // resolved), followed by the rest of its names; GetLongPathNameW expands
 // nothing of a path that is not there. The text itself where no ancestor is
 // there; where one is and cannot be opened, the list is left incomplete.
+// Looked for from the drive's root down, so that a long path of folders that
+// are not there costs a few opens, not one for each of its names.
 CString PlaceOfMissing(const CString& full, ProtectedFolders& folders, Lookups& lookups)
 {
-    int cut = full.GetLength();
-    while (cut > 3)
+    CString nearestPlace;
+    int nearestCut = -1;
+    for (int cut = 3; cut < full.GetLength();)
     {
-        do
-            --cut;
-        while (cut > 2 && full[cut] != L'\\');
-        const CString ancestor = full.Left(cut > 2 ? cut : 3);
-        if (IndexOf(lookups.missing, ancestor) >= 0)
-            continue;
-        const int known = IndexOf(lookups.found, ancestor);
-        if (known >= 0)
-            return JoinPath(lookups.foundPlace[known], full.Mid(cut + 1));
-        ScopedFileHandle folder(CreateFileW(L"\\\\?\\" + ancestor, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        const DWORD error = folder.IsValid() ? ERROR_SUCCESS : GetLastError();
-        const CString place = folder.IsValid() ? ReadFolderPlace(folder.Get(), ancestor) : CString();
-        switch (JudgeAncestor(folder.IsValid(), !place.IsEmpty(), error))
+        const CString ancestor = full.Left(cut);
+        if (lookups.IsMissing(ancestor))
+            break;
+        const auto known = lookups.foundPlace.find(PathKey(ancestor));
+        CString place;
+        if (known != lookups.foundPlace.end())
+            place = known->second;
+        else
         {
-        case AncestorAnswer::Placed:
-            lookups.found.Add(ancestor);
-            lookups.foundPlace.Add(place);
-            return JoinPath(place, full.Mid(cut + 1));
-        case AncestorAnswer::NotThere:
-            lookups.missing.Add(ancestor);
-            continue;
-        case AncestorAnswer::OnNoDrive:
-            return full;
-        case AncestorAnswer::Unknown:
-            folders.complete = false;
-            return full;
+            ScopedFileHandle folder(CreateFileW(L"\\\\?\\" + ancestor, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            const DWORD error = folder.IsValid() ? ERROR_SUCCESS : GetLastError();
+            place = folder.IsValid() ? ReadFolderPlace(folder.Get(), ancestor) : CString();
+            const AncestorAnswer answer = JudgeAncestor(folder.IsValid(), !place.IsEmpty(), error);
+            if (answer == AncestorAnswer::NotThere)
+            {
+                lookups.AddMissing(ancestor);
+                break;
+            }
+            if (answer == AncestorAnswer::Unknown)
+                folders.complete = false;
+            if (answer != AncestorAnswer::Placed)
+                return full;
+            lookups.foundPlace.emplace(PathKey(ancestor), place);
         }
+        nearestPlace = place;
+        nearestCut = cut;
+        const int separator = full.Find(L"\\", cut == 3 ? 3 : cut + 1);
+        if (separator < 0)
+            break;  // the next one is the folder itself, which is not there
+        cut = separator;
     }
-    return full;
+    if (nearestCut < 0)
+        return full;
+    return JoinPath(nearestPlace, full.Mid(nearestCut == 3 ? 3 : nearestCut + 1));
 }
 
 // Opens the folder full names; a link at its name is opened as itself where
@@ -592,7 +608,7 @@ bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, 
     {
         // Its text too: a link on the way is judged where the link is.
         out.Add(full);
-        lookups.missing.Add(full);
+        lookups.AddMissing(full);
         const CString place = PlaceOfMissing(full, folders, lookups);
         if (place != full)
             out.Add(place);
