@@ -122,7 +122,7 @@ enum class OtherTypes
     Unanswered,
 };
 
-// Calls visit(name, text) for every string value of key, each value read
+// Calls visit(name, text, type) for every string value of key, each value read
 // with its name in one call. A value longer than the longest path, or a
 // listing that fails, leaves the list incomplete.
 template <typename Visit>
@@ -155,7 +155,7 @@ void ForEachStringValue(HKEY key, OtherTypes otherTypes, Sources& sources, Visit
             return;
         }
         if (type == REG_SZ || type == REG_EXPAND_SZ)
-            visit(CString(name.Data(), static_cast<int>(nameLength)), TextFromRegistryData(data.Data(), size));
+            visit(CString(name.Data(), static_cast<int>(nameLength)), TextFromRegistryData(data.Data(), size), type);
         else if (otherTypes == OtherTypes::Unanswered)
             sources.complete = false;
     }
@@ -168,7 +168,7 @@ void AddVariablesOfKey(HKEY root, const CString& subkey, VariableTable& variable
     if (!OpenKeyToRead(root, subkey, key, sources))
         return;
     ForEachStringValue(key.Get(), OtherTypes::Skipped, sources,
-                       [&](const CString& name, const CString& value) { variables.Add(name, value); });
+                       [&](const CString& name, const CString& value, DWORD) { variables.Add(name, value); });
 }
 
 CString ProcessVariable(const wchar_t* name)
@@ -215,6 +215,28 @@ void AddSetting(const CString& text, const VariableTable& variables, Sources& so
         return;
     }
     sources.Add(expanded);
+}
+
+// A folder setting as its type says: one to expand (REG_EXPAND_SZ), or a
+// plain string, which may be taken as it stands or expanded all the same:
+// both folders are protected, and a name it holds that is unknown leaves the
+// text as it stands, as Windows' expansion does.
+void AddTypedSetting(const CString& text, DWORD type, const VariableTable& variables, Sources& sources)
+{
+    if (type == REG_EXPAND_SZ)
+    {
+        AddSetting(text, variables, sources);
+        return;
+    }
+    if (text.IsEmpty())
+    {
+        sources.complete = false;
+        return;
+    }
+    sources.Add(text);
+    CString expanded;
+    if (ExpandVariables(text, variables, expanded) && expanded != text)
+        sources.Add(expanded);
 }
 
 void AddStringSetting(HKEY key, const wchar_t* name, const VariableTable& variables, Sources& sources)
@@ -273,12 +295,39 @@ CString RegisteredProfile(HKEY list, const CString& sid, const VariableTable& ma
     return expanded;
 }
 
+// What a key's subkeys look like as a whole: an enumeration by index is
+// whole only when the key looks the same before and after it (users who log
+// on or off meanwhile shift the indexes).
+struct KeyShape
+{
+    DWORD subkeys = 0;
+    FILETIME written = {};
+    bool read = false;
+};
+
+KeyShape ReadKeyShape(HKEY key)
+{
+    KeyShape shape;
+    shape.read = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &shape.subkeys, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, &shape.written) == ERROR_SUCCESS;
+    return shape;
+}
+
+void RequireSameShape(HKEY key, const KeyShape& before, Sources& sources)
+{
+    const KeyShape after = ReadKeyShape(key);
+    if (!before.read || !after.read || before.subkeys != after.subkeys ||
+        CompareFileTime(&before.written, &after.written) != 0)
+        sources.complete = false;
+}
+
 // Every profile that Windows knows, wherever it lies, with its users' data folders.
 void AddRegisteredProfiles(const VariableTable& machine, Sources& sources)
 {
     ScopedRegKey list;
     if (!OpenKeyToRead(HKEY_LOCAL_MACHINE, kProfileListKey, list, sources))
         return;
+    const KeyShape shape = ReadKeyShape(list.Get());
     CString sid;
     for (DWORD index = 0; SubkeyName(list.Get(), index, sid, sources); ++index)
     {
@@ -289,6 +338,7 @@ void AddRegisteredProfiles(const VariableTable& machine, Sources& sources)
         for (const wchar_t* dataFolder : kProfileDataFolders)
             sources.Add(JoinPath(home, dataFolder));
     }
+    RequireSameShape(list.Get(), shape, sources);
 }
 
 // Names whose values belong to one user: a user whose settings do not define
@@ -331,6 +381,7 @@ void AddLoadedUsersFolders(const VariableTable& machine, Sources& sources)
 {
     ScopedRegKey list;
     OpenKeyToRead(HKEY_LOCAL_MACHINE, kProfileListKey, list, sources);
+    const KeyShape shape = ReadKeyShape(HKEY_USERS);
     CString sid;
     for (DWORD index = 0; SubkeyName(HKEY_USERS, index, sid, sources); ++index)
     {
@@ -348,11 +399,13 @@ void AddLoadedUsersFolders(const VariableTable& machine, Sources& sources)
             ScopedRegKey key;
             if (!OpenKeyToRead(HKEY_USERS, sid + keyName, key, sources))
                 continue;
-            ForEachStringValue(key.Get(), OtherTypes::Unanswered, sources, [&](const CString&, const CString& setting) {
-                AddSetting(setting, variables, sources);
-            });
+            ForEachStringValue(key.Get(), OtherTypes::Unanswered, sources,
+                               [&](const CString&, const CString& setting, DWORD type) {
+                                   AddTypedSetting(setting, type, variables, sources);
+                               });
         }
     }
+    RequireSameShape(HKEY_USERS, shape, sources);
 }
 
 // Every known folder id that Windows defines, asked for whether or not the

@@ -151,6 +151,43 @@ TEST_F(FolderProbes, EverySpellingOfAFolderProtectsThatFolder)
     RemoveTree(L"C:\\VELTOR Link");
 }
 
+// A folder setting that is a plain string (REG_SZ) may be taken as it stands:
+// that folder is protected, and so is what it expands to; a name in it that
+// no variable defines leaves it as it stands, and the list complete.
+TEST_F(FolderProbes, PlainStringSettingsProtectTheTextAsItStands)
+{
+    const std::wstring literal = L"C:\\VELTOR Test\\%VELTOR_UNDEFINED%";
+    CreateFolders(literal);
+    CreateFolders(L"C:\\VELTOR Test\\%USERPROFILE%\\VELTOR Sz");
+    wchar_t profile[MAX_PATH] = L"";
+    ASSERT_NE(0u, GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH));
+    CreateFolders(std::wstring(profile) + L"\\VELTOR Sz");
+    ScopedRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             key.Receive(), nullptr));
+    struct { const char* what; std::wstring value; std::wstring folder; } const rows[] = {
+        { "a name no variable defines", literal, literal },
+        { "a variable: the text as it stands", L"C:\\VELTOR Test\\%USERPROFILE%\\VELTOR Sz",
+          L"C:\\VELTOR Test\\%USERPROFILE%\\VELTOR Sz" },
+        { "a variable: what it expands to", L"%USERPROFILE%\\VELTOR Sz", std::wstring(profile) + L"\\VELTOR Sz" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const FolderWay folder = WayOf(row.folder);
+        ASSERT_FALSE(folder.ids.empty()) << "the fixture does not reach the folder";
+        ASSERT_FALSE(IsProtectedFolder(folder, ReadProtectedFolders())) << "protected before the setting names it";
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), L"VELTOR Test Sz", 0, REG_SZ,
+                                                reinterpret_cast<const BYTE*>(row.value.c_str()),
+                                                static_cast<DWORD>((row.value.size() + 1) * sizeof(wchar_t))));
+        const ProtectedFolders folders = ReadProtectedFolders();
+        EXPECT_TRUE(folders.complete);
+        EXPECT_TRUE(IsProtectedFolder(folder, folders));
+        RegDeleteValueW(key.Get(), L"VELTOR Test Sz");
+    }
+    RemoveTree(std::wstring(profile) + L"\\VELTOR Sz");
+}
+
 // What the scan keeps of a folder tells it from any other, and stays the same
 // however the folder's name is spelt or whatever it is renamed to.
 TEST_F(FolderProbes, AFolderIsKnownByItsWay)
