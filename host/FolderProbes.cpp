@@ -18,6 +18,7 @@
 #include "host/PathJoin.h"
 #include "host/PlaceWay.h"
 #include "host/RegistryText.h"
+#include "host/UserHive.h"
 #include "host/ScopedHandles.h"
 #include "host/VariableExpansion.h"
 
@@ -27,10 +28,13 @@ namespace
 const wchar_t kCurrentVersionKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 const wchar_t kProfileListKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 const wchar_t kMachineEnvironmentKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
-const wchar_t kUserShellFoldersKey[] = L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-const wchar_t kShellFoldersKey[] = L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const wchar_t kVolatileEnvironmentKey[] = L"\\Volatile Environment";
-const wchar_t kUserEnvironmentKey[] = L"\\Environment";
+// Below a user's own root.
+const wchar_t kUserShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t kVolatileEnvironmentKey[] = L"Volatile Environment";
+const wchar_t kUserEnvironmentKey[] = L"Environment";
+// A user's settings file, in the profile.
+const wchar_t kUserSettingsFile[] = L"NTUSER.DAT";
 const wchar_t kSystemSid[] = L"S-1-5-18";
 const wchar_t kSystemProfile[] = L"%SystemRoot%\\System32\\config\\systemprofile";
 // The folders of a profile that its user keeps data in, where Windows puts
@@ -295,6 +299,32 @@ CString RegisteredProfile(HKEY list, const CString& sid, const VariableTable& ma
     return expanded;
 }
 
+void AddUserSettings(HKEY user, const CString& profile, const VariableTable& machine, Sources& sources);
+
+// The folders that the settings file of a registered user who is not logged
+// on names (a logged-on user's settings are read where they are loaded). A
+// profile without one has nothing more to protect; one whose file is there
+// and cannot be read leaves the list incomplete.
+void AddSettingsFileFolders(const CString& sid, const CString& home, const VariableTable& machine, Sources& sources)
+{
+    ScopedRegKey loaded;
+    const LONG status = RegOpenKeyExW(HKEY_USERS, sid, 0, KEY_READ, loaded.Receive());
+    if (status == ERROR_SUCCESS)
+        return;
+    UserHive hive;
+    switch (status == ERROR_FILE_NOT_FOUND ? hive.Open(JoinPath(home, kUserSettingsFile)) : HiveOpen::Failed)
+    {
+    case HiveOpen::Opened:
+        AddUserSettings(hive.Root(), home, machine, sources);
+        break;
+    case HiveOpen::NotThere:
+        break;
+    case HiveOpen::Failed:
+        sources.complete = false;
+        break;
+    }
+}
+
 // What a key's subkeys look like as a whole: an enumeration by index is
 // whole only when the key looks the same before and after it (users who log
 // on or off meanwhile shift the indexes).
@@ -337,6 +367,7 @@ void AddRegisteredProfiles(const VariableTable& machine, Sources& sources)
         sources.Add(home);
         for (const wchar_t* dataFolder : kProfileDataFolders)
             sources.Add(JoinPath(home, dataFolder));
+        AddSettingsFileFolders(sid, home, machine, sources);
     }
     RequireSameShape(list.Get(), shape, sources);
 }
@@ -349,11 +380,11 @@ const wchar_t* const kPerUserNames[] = { L"USERNAME", L"USERDOMAIN", L"USERPROFI
 // The variables a loaded user's settings were written for, as Windows composes
 // that user's environment: the session's over the user's own, over the
 // registered profile, over the machine's.
-VariableTable UserVariables(const CString& sid, const CString& profile, const VariableTable& machine, Sources& sources)
+VariableTable UserVariables(HKEY user, const CString& profile, const VariableTable& machine, Sources& sources)
 {
     VariableTable variables;
-    AddVariablesOfKey(HKEY_USERS, sid + kVolatileEnvironmentKey, variables, sources);
-    AddVariablesOfKey(HKEY_USERS, sid + kUserEnvironmentKey, variables, sources);
+    AddVariablesOfKey(user, kVolatileEnvironmentKey, variables, sources);
+    AddVariablesOfKey(user, kUserEnvironmentKey, variables, sources);
     if (!profile.IsEmpty())
         variables.Add(L"USERPROFILE", profile);
     variables.AddAll(machine, kPerUserNames);
@@ -374,9 +405,26 @@ void AddUserVariableFolders(const VariableTable& variables, Sources& sources)
     }
 }
 
-// The folders of every user whose settings are loaded, as those settings name
-// them, expanded with that user's own variables: wherever a user moved a
-// folder, it is protected there.
+// The folders a user's settings name (user is the root of them: that user's
+// key under HKEY_USERS, or the user's settings file), expanded with that
+// user's own variables: wherever a user moved a folder, it is protected there.
+void AddUserSettings(HKEY user, const CString& profile, const VariableTable& machine, Sources& sources)
+{
+    const VariableTable variables = UserVariables(user, profile, machine, sources);
+    AddUserVariableFolders(variables, sources);
+    for (const wchar_t* keyName : { kUserShellFoldersKey, kShellFoldersKey })
+    {
+        ScopedRegKey key;
+        if (!OpenKeyToRead(user, keyName, key, sources))
+            continue;
+        ForEachStringValue(key.Get(), OtherTypes::Unanswered, sources,
+                           [&](const CString&, const CString& setting, DWORD type) {
+                               AddTypedSetting(setting, type, variables, sources);
+                           });
+    }
+}
+
+// The folders of every user whose settings are loaded, as those settings name them.
 void AddLoadedUsersFolders(const VariableTable& machine, Sources& sources)
 {
     ScopedRegKey list;
@@ -392,18 +440,9 @@ void AddLoadedUsersFolders(const VariableTable& machine, Sources& sources)
                                          : CString();
         if (profile.IsEmpty() && systemHive)
             ExpandVariables(kSystemProfile, machine, profile);
-        const VariableTable variables = UserVariables(sid, profile, machine, sources);
-        AddUserVariableFolders(variables, sources);
-        for (const wchar_t* keyName : { kUserShellFoldersKey, kShellFoldersKey })
-        {
-            ScopedRegKey key;
-            if (!OpenKeyToRead(HKEY_USERS, sid + keyName, key, sources))
-                continue;
-            ForEachStringValue(key.Get(), OtherTypes::Unanswered, sources,
-                               [&](const CString&, const CString& setting, DWORD type) {
-                                   AddTypedSetting(setting, type, variables, sources);
-                               });
-        }
+        ScopedRegKey user;
+        if (OpenKeyToRead(HKEY_USERS, sid, user, sources))
+            AddUserSettings(user.Get(), profile, machine, sources);
     }
     RequireSameShape(HKEY_USERS, shape, sources);
 }

@@ -188,6 +188,87 @@ TEST_F(FolderProbes, PlainStringSettingsProtectTheTextAsItStands)
     RemoveTree(std::wstring(profile) + L"\\VELTOR Sz");
 }
 
+namespace
+{
+
+void EnablePrivilegeForTest(const wchar_t* name)
+{
+    ScopedKernelHandle token;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.Receive()));
+    TOKEN_PRIVILEGES privileges = {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    ASSERT_TRUE(LookupPrivilegeValueW(nullptr, name, &privileges.Privileges[0].Luid));
+    ASSERT_TRUE(AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr));
+}
+
+// Writes a user's settings file at file whose folder settings name documents.
+void WriteSettingsFile(const std::wstring& file, const std::wstring& documents)
+{
+    const wchar_t source[] = L"SOFTWARE\\VELTOR Hive Source";
+    ScopedRegKey folders;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(source) + L"\\" + kUserShellFolders).c_str(), 0, nullptr,
+                              0, KEY_ALL_ACCESS, nullptr, folders.Receive(), nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(folders.Get(), L"Personal", 0, REG_EXPAND_SZ,
+                                            reinterpret_cast<const BYTE*>(documents.c_str()),
+                                            static_cast<DWORD>((documents.size() + 1) * sizeof(wchar_t))));
+    folders.Reset();
+    ScopedRegKey root;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, source, 0, KEY_ALL_ACCESS, root.Receive()));
+    EnablePrivilegeForTest(SE_BACKUP_NAME);
+    ASSERT_EQ(ERROR_SUCCESS, RegSaveKeyW(root.Get(), file.c_str(), nullptr));
+    root.Reset();
+    DeleteKeyTree(source);
+}
+
+bool AnySettingsFileLeftMounted()
+{
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index)
+    {
+        DWORD length = 256;
+        if (RegEnumKeyExW(HKEY_USERS, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return false;
+        if (std::wstring(name).find(L"VELTOR") != std::wstring::npos)
+            return true;
+    }
+}
+
+} // namespace
+
+// A registered user who is not logged on keeps folders wherever that user's
+// own settings file says: it is read, and left as it was, nothing mounted.
+// One that is there and cannot be read leaves the list incomplete.
+TEST_F(FolderProbes, TheSettingsFileOfAUserNotLoggedOnIsRead)
+{
+    const std::wstring profileKey = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1010";
+    const std::wstring home = L"C:\\VELTOR Test\\Profiles\\erin";
+    const std::wstring documents = L"C:\\VELTOR Test\\Erin Documents";
+    CreateFolders(home);
+    CreateFolders(documents);
+    SetStringValue(profileKey, L"ProfileImagePath", home);
+    const FolderWay folder = WayOf(documents);
+    ASSERT_FALSE(folder.ids.empty());
+    {
+        const ProtectedFolders folders = ReadProtectedFolders();
+        ASSERT_TRUE(folders.complete) << "a profile without a settings file has nothing more to protect";
+        ASSERT_FALSE(IsProtectedFolder(folder, folders)) << "protected before the settings file names it";
+    }
+    ASSERT_NO_FATAL_FAILURE(WriteSettingsFile(home + L"\\NTUSER.DAT", L"%USERPROFILE%\\..\\..\\Erin Documents"));
+    {
+        const ProtectedFolders folders = ReadProtectedFolders();
+        EXPECT_TRUE(folders.complete);
+        EXPECT_TRUE(IsProtectedFolder(folder, folders));
+        EXPECT_FALSE(AnySettingsFileLeftMounted());
+    }
+    RemoveTree(home + L"\\NTUSER.DAT");
+    CreateFileWithText(home + L"\\NTUSER.DAT", "not a settings file");
+    EXPECT_FALSE(ReadProtectedFolders().complete);
+    EXPECT_FALSE(AnySettingsFileLeftMounted());
+    DeleteKeyTree(profileKey);
+}
+
 // What the scan keeps of a folder tells it from any other, and stays the same
 // however the folder's name is spelt or whatever it is renamed to.
 TEST_F(FolderProbes, AFolderIsKnownByItsWay)

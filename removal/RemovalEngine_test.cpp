@@ -193,7 +193,7 @@ TEST_F(RemovalEngine, RegistryLinksAreDeletedAsLinks)
 TEST_F(RemovalEngine, FoldersRefusedAfterOpeningAreLeftWhole)
 {
     CreateFileWithText(L"C:\\windows\\VELTOR Guard\\keep.txt");
-    CreateFileWithText(L"C:\\OtherProfiles\\bob\\NTUSER.DAT");
+    CreateFileWithText(L"C:\\OtherProfiles\\bob\\keep.txt");
     SetStringValue(kBobProfile, L"ProfileImagePath", L"C:\\OtherProfiles\\bob");
     CreateFolders(L"C:\\VELTOR Test");
     MakeSymbolicLink(L"C:\\VELTOR Test\\Link", L"C:\\windows");
@@ -214,8 +214,8 @@ TEST_F(RemovalEngine, FoldersRefusedAfterOpeningAreLeftWhole)
         { "a link as the first folder", L"C:\\VELTOR Linked\\VELTOR", L"C:\\VELTOR Elsewhere\\VELTOR\\keep.txt" },
         { "a link three folders down", L"C:\\VELTOR Test\\A\\B\\Link\\VELTOR", L"C:\\VELTOR Elsewhere\\VELTOR\\keep.txt" },
         { "a drive alias onto the Windows folder", L"K:\\VELTOR Guard", L"C:\\windows\\VELTOR Guard\\keep.txt" },
-        { "a profile registered outside the profiles folder", L"C:\\OtherProfiles\\bob", L"C:\\OtherProfiles\\bob\\NTUSER.DAT" },
-        { "the ancestor of such a profile", L"C:\\OtherProfiles", L"C:\\OtherProfiles\\bob\\NTUSER.DAT" },
+        { "a profile registered outside the profiles folder", L"C:\\OtherProfiles\\bob", L"C:\\OtherProfiles\\bob\\keep.txt" },
+        { "the ancestor of such a profile", L"C:\\OtherProfiles", L"C:\\OtherProfiles\\bob\\keep.txt" },
     };
     for (const auto& row : rows)
     {
@@ -704,7 +704,7 @@ TEST_F(RemovalEngine, FoundFoldersInsideOneAnother)
 // name: the profile and its users' data folders are still protected.
 TEST_F(RemovalEngine, ProfilesSpeltAnyWayAreLeftWhole)
 {
-    CreateFileWithText(L"C:\\OtherProfiles\\bob\\NTUSER.DAT");
+    CreateFileWithText(L"C:\\OtherProfiles\\bob\\keep.txt");
     CreateFileWithText(L"C:\\OtherProfiles\\bob\\Documents\\letter.txt");
     CreateFolders(L"C:\\OtherProfiles\\elsewhere");
     const wchar_t* const spellings[] = {
@@ -723,7 +723,7 @@ TEST_F(RemovalEngine, ProfilesSpeltAnyWayAreLeftWhole)
             SCOPED_TRACE(std::string(spelling, spelling + wcslen(spelling)) + " / " +
                          std::string(location, location + wcslen(location)));
             ExpectRefusedAsLocation(location);
-            EXPECT_TRUE(PathExists(L"C:\\OtherProfiles\\bob\\NTUSER.DAT"));
+            EXPECT_TRUE(PathExists(L"C:\\OtherProfiles\\bob\\keep.txt"));
             EXPECT_TRUE(PathExists(L"C:\\OtherProfiles\\bob\\Documents\\letter.txt"));
         }
     }
