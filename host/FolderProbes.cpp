@@ -8,11 +8,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "host/GrowingText.h"
+#include "host/IdCollections.h"
 #include "host/NameCompare.h"
 #include "host/FileHandles.h"
 #include "host/PathJoin.h"
@@ -564,13 +562,15 @@ bool IsDrivePath(const CString& path)
 // A path as a key that ignores case, as Windows compares paths. A key that
 // matched a path Windows would tell apart costs a lookup, never protection:
 // every protected place is opened again when its ids are read.
-std::wstring PathKey(const CString& path)
+CString PathKey(const CString& path)
 {
-    std::wstring key(path.GetString(), path.GetLength());
-    if (!key.empty())
-        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, key.c_str(), static_cast<int>(key.size()), &key[0],
-                      static_cast<int>(key.size()), nullptr, nullptr, 0);
-    return key;
+    WideBuffer upper;
+    const int length = path.GetLength();
+    if (length == 0 || !upper.Reserve(static_cast<DWORD>(length)) ||
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path, length, upper.Data(), length, nullptr, nullptr, 0) !=
+            length)
+        return path;
+    return CString(upper.Data(), length);
 }
 
 // What one reading of the list learnt of folders that are not there, so that
@@ -579,11 +579,11 @@ std::wstring PathKey(const CString& path)
 // by key, so that the cost grows with the number of folders, not its square.
 struct Lookups
 {
-    std::unordered_set<std::wstring> missing;              // full paths seen not there
-    std::unordered_map<std::wstring, CString> foundPlace;  // full paths seen there, and where each really is
+    PathTable<bool> missing;         // full paths seen not there
+    PathTable<CString> foundPlace;   // full paths seen there, and where each really is
 
-    bool IsMissing(const CString& path) const { return missing.count(PathKey(path)) > 0; }
-    void AddMissing(const CString& path) { missing.insert(PathKey(path)); }
+    bool IsMissing(const CString& path) const { return missing.Find(PathKey(path)) != nullptr; }
+    void AddMissing(const CString& path) { missing.Add(PathKey(path), true); }
 };
 
 bool HasMissingAncestor(const CString& full, const Lookups& lookups)
@@ -645,10 +645,10 @@ CString PlaceOfMissing(const CString& full, ProtectedFolders& folders, Lookups& 
         const CString ancestor = full.Left(cut);
         if (lookups.IsMissing(ancestor))
             break;
-        const auto known = lookups.foundPlace.find(PathKey(ancestor));
+        const CString* known = lookups.foundPlace.Find(PathKey(ancestor));
         CString place;
-        if (known != lookups.foundPlace.end())
-            place = known->second;
+        if (known)
+            place = *known;
         else
         {
             ScopedFileHandle folder(CreateFileW(L"\\\\?\\" + ancestor, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
@@ -665,7 +665,7 @@ CString PlaceOfMissing(const CString& full, ProtectedFolders& folders, Lookups& 
                 folders.complete = false;
             if (answer != AncestorAnswer::Placed)
                 return full;
-            lookups.foundPlace.emplace(PathKey(ancestor), place);
+            lookups.foundPlace.Add(PathKey(ancestor), place);
         }
         nearestPlace = place;
         nearestCut = cut;
@@ -873,7 +873,8 @@ void KeepWay(const CString& place, ProtectedFolders& folders, WayCache& cache, U
         folders.complete = false;
         return;
     }
-    folders.kept.insert(way.ids.begin(), way.ids.end());
+    for (const ULONGLONG id : way.ids)
+        folders.kept.Add(id);
     if (last)
         *last = way.ids.back();
 }
@@ -889,6 +890,7 @@ void KeepIdentities(ProtectedFolders& folders)
         folders.complete = false;
     for (int i = 0; i < folders.keep.GetSize(); ++i)
         KeepWay(folders.keep[i], folders, cache, nullptr);
+    folders.kept.Seal();
 }
 
 } // namespace

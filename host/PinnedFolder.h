@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include <vector>
 
 #include "afx/afxstr.h"
+#include "host/IdCollections.h"
 #include "host/ScopedHandles.h"
 
 enum class PinResult
@@ -33,7 +33,7 @@ enum class PinPurpose
 struct FolderWay
 {
     CString root;                // the root's own place, as "C:\"
-    std::vector<ULONGLONG> ids;  // the root's first, the folder's own last
+    IdList ids;                  // the root's first, the folder's own last
 };
 
 enum class FolderRelation

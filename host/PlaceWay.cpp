@@ -31,16 +31,16 @@ IdRead ReadIdOf(const CString& prefix, bool last, ULONGLONG& id)
 
 bool WayCache::Find(const CString& prefix, ULONGLONG& id) const
 {
-    const auto found = m_ids.find(std::wstring(prefix.GetString(), prefix.GetLength()));
-    if (found == m_ids.end())
+    const ULONGLONG* found = m_ids.Find(prefix);
+    if (!found)
         return false;
-    id = found->second;
+    id = *found;
     return true;
 }
 
 void WayCache::Add(const CString& prefix, ULONGLONG id)
 {
-    m_ids.emplace(std::wstring(prefix.GetString(), prefix.GetLength()), id);
+    m_ids.Add(prefix, id);
 }
 
 WayRead ReadWayAlongPlace(const CString& place, FolderWay& way, WayCache* cache)

@@ -3,10 +3,8 @@
 // deleted alike, instead of their names.
 #pragma once
 
-#include <string>
-#include <unordered_map>
-
 #include "afx/afxstr.h"
+#include "host/IdCollections.h"
 #include "host/PinnedFolder.h"
 
 enum class WayRead
@@ -25,7 +23,7 @@ public:
     void Add(const CString& prefix, ULONGLONG id);
 
 private:
-    std::unordered_map<std::wstring, ULONGLONG> m_ids;
+    PathTable<ULONGLONG> m_ids;
 };
 
 // The way along place, a drive path such as Windows gives for where a folder

@@ -75,7 +75,7 @@ bool IsProtectedFolder(const FolderWay& way, const ProtectedFolders& folders)
 {
     if (!folders.complete || way.ids.empty())
         return true;
-    if (folders.kept.count(way.ids.back()))
+    if (folders.kept.Contains(way.ids.back()))
         return true;
     for (const ULONGLONG id : way.ids)
     {

@@ -2,8 +2,6 @@
 // the program accepts from outside, and which folders it never deletes.
 #pragma once
 
-#include <unordered_set>
-
 #include "afx/afxstr.h"
 #include "host/PinnedFolder.h"
 
@@ -28,7 +26,7 @@ struct ProtectedFolders
     CString windows;                 // what was named, for reports and tests: the Windows folder,
     CString profiles;                // the folder of the users' profiles,
     CStringArray keep;               // and the folders never to delete with their ancestors
-    std::unordered_set<ULONGLONG> kept;  // the ids of every folder never to delete and of every
+    IdSet kept;                      // the ids of every folder never to delete and of every
                                      // folder above one: system folders, every profile and its
                                      // users' data folders, and for a folder not there yet, the
                                      // nearest folder on its way that is
