@@ -104,6 +104,63 @@ int MeasureSources()
     return 0;
 }
 
+// The whole protected list read cold under a load: profiles registered
+// profiles (folders that are not there) and, when length is not 0, one folder
+// setting of the running user of that many characters naming folders that are
+// not there. What was added is taken away again.
+int MeasureListUnderLoad(int profiles, int length)
+{
+    const wchar_t list[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+    const wchar_t folders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    auto profileKey = [&](int i) {
+        wchar_t number[16];
+        wsprintfW(number, L"%d", i);
+        return CString(list) + L"\\S-1-5-21-77-77-77-" + number;
+    };
+    for (int i = 0; i < profiles; ++i)
+    {
+        wchar_t number[16];
+        wsprintfW(number, L"%d", i);
+        const CString name = profileKey(i);
+        const CString path = CString(L"C:\\BenchProfiles\\user") + number;
+        HKEY key;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, name, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key,
+                            nullptr) != ERROR_SUCCESS)
+            return 2;
+        RegSetValueExW(key, L"ProfileImagePath", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.GetString()),
+                       static_cast<DWORD>((path.GetLength() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    }
+    HKEY user = nullptr;
+    if (length > 0)
+    {
+        CString setting(L"C:\\BenchNowhere");
+        while (setting.GetLength() + 2 <= length)
+            setting += L"\\a";
+        while (setting.GetLength() < length)
+            setting += L"b";
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, folders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &user, nullptr) !=
+            ERROR_SUCCESS)
+            return 2;
+        RegSetValueExW(user, L"VELTOR Bench", 0, REG_SZ, reinterpret_cast<const BYTE*>(setting.GetString()),
+                       static_cast<DWORD>((setting.GetLength() + 1) * sizeof(wchar_t)));
+    }
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    const ProtectedFolders read = ReadProtectedFolders();
+    QueryPerformanceCounter(&end);
+    if (user)
+    {
+        RegDeleteValueW(user, L"VELTOR Bench");
+        RegCloseKey(user);
+    }
+    for (int i = 0; i < profiles; ++i)
+        RegDeleteKeyExW(HKEY_LOCAL_MACHINE, profileKey(i), KEY_WOW64_64KEY, 0);
+    std::printf("ok=1 complete=%d profiles=%d setting=%d folders=%d list_ms=%.3f\n", read.complete ? 1 : 0, profiles, length, read.keep.GetSize(),
+                Milliseconds(start, end));
+    return 0;
+}
+
 struct Found
 {
     DWORD processId;
@@ -178,8 +235,10 @@ int wmain(int argc, wchar_t** argv)
         return MeasureScan();
     if (argc == 2 && wcscmp(argv[1], L"sources") == 0)
         return MeasureSources();
+    if (argc == 4 && wcscmp(argv[1], L"load") == 0)
+        return MeasureListUnderLoad(_wtoi(argv[2]), _wtoi(argv[3]));
     if ((argc == 4 || argc == 5) && wcscmp(argv[1], L"startup") == 0)
         return MeasureStartup(argv[2], argv[3], argc == 5 && wcscmp(argv[4], L"status") == 0);
-    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | sources | startup EXE CAPTION [status]\n");
+    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | sources | load PROFILES SETTING-LENGTH | startup EXE CAPTION [status]\n");
     return 2;
 }

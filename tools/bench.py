@@ -230,6 +230,25 @@ class Bench:
             out += [f"| {names[k]} | {statistics.median(v):.1f} ({min(v):.1f}-{max(v):.1f}) |" for k, v in sources.items()]
             total = sum(statistics.median(v) for v in sources.values())
             out += ["", f"In all about {total:.0f} ms."]
+        # The whole list under load: many registered profiles, one very long setting.
+        loads = [(500, 0), (1000, 0), (0, 32767)]
+        rows = []
+        for profiles, length in loads:
+            times, complete = [], set()
+            for _ in range(3):
+                _, done = self.wine(r"C:\bench\TreeBench.exe", "load", str(profiles), str(length))
+                fields = dict(kv.split("=") for kv in done.stdout.split())
+                if fields.get("ok") == "1":
+                    times.append(float(fields["list_ms"]))
+                    complete.add(fields.get("complete"))
+            what = f"{profiles} registered profiles" if profiles else f"one setting of {length} characters"
+            if times:
+                state = "complete" if complete == {"1"} else "incomplete" if complete == {"0"} else "varied"
+                rows.append(f"| {what} | {statistics.median(times):.0f} ({min(times):.0f}-{max(times):.0f}) | {state} |")
+            else:
+                rows.append(f"| {what} | not measured | |")
+        out += ["", "#### The whole protected-folder list read cold under load (ms; median, min-max; 3 runs)", "",
+                "| load | cost | the list |", "|---|---|---|"] + rows
         return out
 
     def report_sizes(self):
