@@ -488,17 +488,94 @@ const KNOWNFOLDERID* const kAllKnownFolders[] = {
     &FOLDERID_UsersLibraries, &FOLDERID_Videos, &FOLDERID_VideosLibrary, &FOLDERID_Windows
 };
 
-void AddKnownFolder(Sources& sources, REFKNOWNFOLDERID id)
+enum class KnownAnswer
 {
-    // A known folder that the shell cannot name has no place on disk (a
-    // virtual folder, or one this Windows does not define).
+    Path,
+    NoPath,   // a virtual folder, or one this Windows does not define
+    Unknown,  // a folder this Windows defines, with a place, that nothing could name
+};
+
+KnownAnswer KnownFolderPath(IKnownFolderManager* manager, REFKNOWNFOLDERID id, HANDLE token, int depth, CString& path);
+bool IsDrivePath(const CString& path);
+
+// Where a folder's definition puts it: below its parent (which has no place
+// when its parent has none), or at its parsing name where that is a drive
+// path; a definition that says neither (Wine leaves some without a parent)
+// gives it no place on disk.
+KnownAnswer PlaceFromDefinition(IKnownFolderManager* manager, const KNOWNFOLDER_DEFINITION& definition, HANDLE token,
+                                int depth, CString& path)
+{
+    if (!IsEqualGUID(definition.fidParent, GUID_NULL))
+    {
+        if (!definition.pszRelativePath || !*definition.pszRelativePath)
+            return KnownAnswer::Unknown;
+        CString parent;
+        const KnownAnswer answer = KnownFolderPath(manager, definition.fidParent, token, depth + 1, parent);
+        if (answer == KnownAnswer::Path)
+            path = JoinPath(parent, CString(definition.pszRelativePath));
+        return answer;
+    }
+    const CString parsing = definition.pszParsingName ? CString(definition.pszParsingName) : CString();
+    if (IsDrivePath(parsing))
+    {
+        path = parsing;
+        return KnownAnswer::Path;
+    }
+    return KnownAnswer::NoPath;
+}
+
+// Where the known folder id is for token: the shell's answer, or, where the
+// shell cannot name a folder that is not virtual (Wine names some it
+// defines for no one), its definition's parent, asked the same way, and its
+// path relative to it.
+KnownAnswer KnownFolderPath(IKnownFolderManager* manager, REFKNOWNFOLDERID id, HANDLE token, int depth, CString& path)
+{
+    PWSTR named = nullptr;
+    const HRESULT shell = SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, token, &named);
+    if (SUCCEEDED(shell))
+    {
+        if (named && *named)
+            path = named;
+        CoTaskMemFree(named);
+        return path.IsEmpty() ? KnownAnswer::NoPath : KnownAnswer::Path;
+    }
+    CoTaskMemFree(named);
+    IKnownFolder* folder = nullptr;
+    if (!manager || FAILED(manager->GetFolder(id, &folder)) || !folder)
+        return manager ? KnownAnswer::NoPath : KnownAnswer::Unknown;
+    KnownAnswer answer = KnownAnswer::Unknown;
+    KF_CATEGORY category;
+    KNOWNFOLDER_DEFINITION definition = {};
+    if (SUCCEEDED(folder->GetCategory(&category)) && category == KF_CATEGORY_VIRTUAL)
+        answer = KnownAnswer::NoPath;
+    else if (depth < 8 && SUCCEEDED(folder->GetFolderDefinition(&definition)))
+    {
+        answer = PlaceFromDefinition(manager, definition, token, depth, path);
+        FreeKnownFolderDefinitionFields(&definition);
+    }
+    folder->Release();
+    return answer;
+}
+
+// A known folder for the running user and for new users; one that this
+// Windows defines and nothing could name leaves the list incomplete.
+void AddKnownFolder(IKnownFolderManager* manager, Sources& sources, REFKNOWNFOLDERID id)
+{
     const HANDLE kDefaultUser = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1));
     for (HANDLE token : { static_cast<HANDLE>(nullptr), kDefaultUser })
     {
-        PWSTR path = nullptr;
-        if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, token, &path)) && path)
-            sources.Add(CString(path));
-        CoTaskMemFree(path);
+        CString path;
+        switch (KnownFolderPath(manager, id, token, 0, path))
+        {
+        case KnownAnswer::Path:
+            sources.Add(path);
+            break;
+        case KnownAnswer::NoPath:
+            break;
+        case KnownAnswer::Unknown:
+            sources.complete = false;
+            break;
+        }
     }
 }
 
@@ -522,11 +599,17 @@ void AddKnownFolders(Sources& sources)
     // brings up the desktop, and a process's exit waits for it); the
     // in-process manager works in either kind.
     const HRESULT initialised = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    for (const KNOWNFOLDERID* id : kAllKnownFolders)
-        AddKnownFolder(sources, *id);
+    // Without the manager, folders that programs registered are unknown.
     IKnownFolderManager* manager = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_KnownFolderManager, nullptr, CLSCTX_INPROC_SERVER, IID_IKnownFolderManager,
-                                   reinterpret_cast<void**>(&manager))))
+    if (FAILED(CoCreateInstance(CLSID_KnownFolderManager, nullptr, CLSCTX_INPROC_SERVER, IID_IKnownFolderManager,
+                                reinterpret_cast<void**>(&manager))))
+    {
+        manager = nullptr;
+        sources.complete = false;
+    }
+    for (const KNOWNFOLDERID* id : kAllKnownFolders)
+        AddKnownFolder(manager, sources, *id);
+    if (manager)
     {
         KNOWNFOLDERID* ids = nullptr;
         UINT count = 0;
@@ -535,9 +618,11 @@ void AddKnownFolders(Sources& sources)
             for (UINT i = 0; i < count; ++i)
             {
                 if (!IsDefinedKnownFolder(ids[i]))
-                    AddKnownFolder(sources, ids[i]);
+                    AddKnownFolder(manager, sources, ids[i]);
             }
         }
+        else
+            sources.complete = false;
         CoTaskMemFree(ids);
         manager->Release();
     }

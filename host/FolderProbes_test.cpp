@@ -1,6 +1,8 @@
 // The protected folders as the bench's prefix names them.
 #include "host/FolderProbes.h"
 
+#include <shlobj.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -267,6 +269,22 @@ TEST_F(FolderProbes, TheSettingsFileOfAUserNotLoggedOnIsRead)
     EXPECT_FALSE(ReadProtectedFolders().complete);
     EXPECT_FALSE(AnySettingsFileLeftMounted());
     DeleteKeyTree(profileKey);
+}
+
+// A known folder that this Windows defines, with a place, that the shell
+// cannot name (Wine names some it defines for no one) is protected where its
+// definition puts it: below its parent, at its relative path.
+TEST_F(FolderProbes, KnownFoldersTheShellCannotNameArePlacedByTheirDefinition)
+{
+    PWSTR local = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local)) && local);
+    const std::wstring programs = std::wstring(local) + L"\\Programs";  // the user's own program files
+    CoTaskMemFree(local);
+    CreateFolders(programs);
+    const ProtectedFolders folders = ReadProtectedFolders();
+    EXPECT_TRUE(folders.complete);
+    EXPECT_TRUE(IsProtectedFolder(WayOf(programs), folders));
+    RemoveTree(programs);
 }
 
 // What the scan keeps of a folder tells it from any other, and stays the same
