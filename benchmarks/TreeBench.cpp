@@ -17,7 +17,7 @@
 #include <cwchar>
 
 #include "dialog/VELTORCleanerDlg.h"
-#include "host/FolderProbes.h"
+#include "guard/ProtectedList.h"
 #include "res/resource.h"
 
 namespace
@@ -93,14 +93,40 @@ int MeasureScan()
     return 0;
 }
 
+// Milliseconds since mark, which moves on to now.
+double Lap(LARGE_INTEGER& mark)
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const double elapsed = Milliseconds(mark, now);
+    mark = now;
+    return elapsed;
+}
+
+// The protected list read once, cold, each of its steps timed apart.
 int MeasureSources()
 {
-    ProbeCosts costs;
-    const ProtectedFolders folders = ReadProtectedFolders(costs);
+    LARGE_INTEGER mark;
+    QueryPerformanceCounter(&mark);
+    ProtectedListReading reading;
+    reading.ReadSystemFolders();
+    const double system = Lap(mark);
+    reading.ReadProgramFolders();
+    const double programFolders = Lap(mark);
+    reading.ReadRegisteredProfiles();
+    const double profiles = Lap(mark);
+    reading.ReadLoadedUsers();
+    const double loadedUsers = Lap(mark);
+    reading.ReadKnownFolders();
+    const double knownFolders = Lap(mark);
+    reading.PlaceNames();
+    const double opening = Lap(mark);
+    const ProtectedFolders folders = reading.Finish();
+    const double identities = Lap(mark);
     std::printf("ok=%d folders=%d system_ms=%.3f current_version_ms=%.3f profiles_ms=%.3f loaded_users_ms=%.3f "
                 "known_folders_ms=%.3f opening_ms=%.3f identities_ms=%.3f\n",
-                folders.complete ? 1 : 0, folders.keep.GetSize(), costs.system, costs.currentVersion, costs.profiles,
-                costs.loadedUsers, costs.knownFolders, costs.opening, costs.identities);
+                folders.complete ? 1 : 0, folders.keep.GetSize(), system, programFolders, profiles, loadedUsers,
+                knownFolders, opening, identities);
     return 0;
 }
 

@@ -2,11 +2,11 @@
 #include <windows.h>
 
 #include "dialog/VELTORCleanerDlg.h"
+#include "guard/FolderGuard.h"
 #include "host/HostProbes.h"
 #include "host/ScopedHandles.h"
 #include "removal/DirectoryTree.h"
 #include "removal/RegistryTree.h"
-#include "scan/FolderGuard.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog/VELTORCleanerDlg.h"
-#include "host/FolderProbes.h"
+#include "guard/ProtectedList.h"
 #include "host/ScopedHandles.h"
 #include "tests/bench/BenchHost.h"
 

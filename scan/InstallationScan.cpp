@@ -2,14 +2,14 @@
 #include <shlobj.h>
 
 #include "dialog/VELTORCleanerDlg.h"
+#include "guard/FolderGuard.h"
 #include "host/HostProbes.h"
 #include "host/PathLimits.h"
 #include "host/RegistryText.h"
 #include "host/ScopedHandles.h"
 #include "removal/VendorFolder.h"
-#include "scan/FolderGuard.h"
 #include "scan/FoundFolders.h"
-#include "scan/PathRules.h"
+#include "scan/ProgramFilesBases.h"
 
 namespace
 {

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "guard/FolderGuard.h"
 #include "host/NativeCalls.h"
 #include "host/ProcAddress.h"
 #include "host/RelativeName.h"
 #include "host/ScopedHandles.h"
-#include "scan/FolderGuard.h"
 
 namespace
 {

@@ -1,7 +1,8 @@
-#include "scan/FolderGuard.h"
+#include "guard/FolderGuard.h"
 
+#include "guard/PathRules.h"
+#include "guard/ProtectedList.h"
 #include "host/FileHandles.h"
-#include "host/FolderProbes.h"
 #include "host/PlaceWay.h"
 
 const ProtectedFolders& ProtectedFoldersOnce::Get()

@@ -1,26 +1,11 @@
-// Rules over paths, as plain functions: how Windows compares them, which shapes
-// the program accepts from outside, and which folders it never deletes.
+// The folders the program never deletes, known by their ids whatever they are
+// called, and the judgement of a folder about to be deleted against them.
 #pragma once
 
 #include "afx/afxstr.h"
+#include "host/IdCollections.h"
 #include "host/PinnedFolder.h"
 
-// The same path as Windows compares paths: ordinal, ignoring case, with one
-// trailing backslash on either side ignored.
-bool IsSamePath(const CString& a, const CString& b);
-
-// Whether path lies strictly below folder (case ignored as above).
-bool IsInsideFolder(const CString& path, const CString& folder);
-
-// An absolute local path below a drive root: a drive letter, a colon, a
-// backslash and one or more folder names; no "\\?\", "\\.\" or UNC prefix, no
-// empty component, and nothing Windows would rewrite or read differently: no
-// name ending in a dot or a space ("." and ".." among them), no further colon,
-// no character that names may not hold, no control character.
-bool IsAbsoluteLocalPath(const CString& path);
-
-// Folders that the program must never delete, nor delete anything that holds
-// them: known by their ids, whatever they are called.
 struct ProtectedFolders
 {
     CString windows;                 // what was named, for reports and tests: the Windows folder,
@@ -41,12 +26,3 @@ struct ProtectedFolders
 // content; always, when the list is not complete or the way is empty. Only
 // ids are compared: ids of another volume that coincide refuse too.
 bool IsProtectedFolder(const FolderWay& way, const ProtectedFolders& folders);
-
-// The two program-files folders that hold VELTOR folders, derived from the
-// program-files folder the shell reports; native is empty when there is none.
-struct ProgramFilesBases
-{
-    CString x86;
-    CString native;
-};
-ProgramFilesBases ChooseProgramFilesBases(const CString& programFiles);

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "afx/afxstr.h"
+#include "guard/ProtectedFolders.h"
 #include "host/PinnedFolder.h"
-#include "scan/PathRules.h"
 
 // The protected folders, read once for one operation (a scan, or one Remove)
 // when a folder first needs judging, and never kept beyond it.

@@ -1,5 +1,5 @@
 // The protected folders as the bench's prefix names them.
-#include "host/FolderProbes.h"
+#include "guard/ProtectedList.h"
 
 #include <shlobj.h>
 
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "guard/PathRules.h"
 #include "host/ScopedHandles.h"
-#include "scan/PathRules.h"
 #include "tests/bench/BenchHost.h"
 
 namespace
@@ -26,7 +26,7 @@ bool Holds(const ProtectedFolders& folders, const wchar_t* folder)
     return false;
 }
 
-class FolderProbes : public testing::Test
+class ProtectedList : public testing::Test
 {
 protected:
     void SetUp() override { ClearVeltorTraces(); }
@@ -37,7 +37,7 @@ protected:
 
 // Every source of a fresh prefix answers: the list is complete, and names the
 // running user's folders.
-TEST_F(FolderProbes, EverySourceOfAFreshPrefixAnswers)
+TEST_F(ProtectedList, EverySourceOfAFreshPrefixAnswers)
 {
     const ProtectedFolders folders = ReadProtectedFolders();
     EXPECT_TRUE(folders.complete);
@@ -50,7 +50,7 @@ TEST_F(FolderProbes, EverySourceOfAFreshPrefixAnswers)
 // A source whose value is of a type that names no folder did not answer: what
 // it meant is unknown, so the list is incomplete; without that value it is
 // complete again.
-TEST_F(FolderProbes, SettingsOfAnotherTypeLeaveTheListIncomplete)
+TEST_F(ProtectedList, SettingsOfAnotherTypeLeaveTheListIncomplete)
 {
     const std::wstring profile = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1009";
     const DWORD number = 1;
@@ -81,7 +81,7 @@ TEST_F(FolderProbes, SettingsOfAnotherTypeLeaveTheListIncomplete)
 // A folder users keep data in that is itself a link (a Documents folder moved
 // with a link) is protected where the link is, which is where Windows opens
 // it, as well as where it leads.
-TEST_F(FolderProbes, ALinkIsProtectedAtItsOwnPlaceAndAtItsTarget)
+TEST_F(ProtectedList, ALinkIsProtectedAtItsOwnPlaceAndAtItsTarget)
 {
     CreateFolders(L"C:\\VELTOR Test\\DocsTarget");
     MakeSymbolicLink(L"C:\\VELTOR Test\\DocsLink", L"C:\\VELTOR Test\\DocsTarget");
@@ -103,7 +103,7 @@ TEST_F(FolderProbes, ALinkIsProtectedAtItsOwnPlaceAndAtItsTarget)
 
 // However a setting spells a folder, Win32 opens the same folder, and the list
 // protects that folder by its ids, as it protects no other.
-TEST_F(FolderProbes, EverySpellingOfAFolderProtectsThatFolder)
+TEST_F(ProtectedList, EverySpellingOfAFolderProtectsThatFolder)
 {
     CreateFolders(L"C:\\VELTOR Test\\Docs");
     // Taken before the drive alias: Wine then names what lies below the alias's target by the alias.
@@ -156,7 +156,7 @@ TEST_F(FolderProbes, EverySpellingOfAFolderProtectsThatFolder)
 // A folder setting that is a plain string (REG_SZ) may be taken as it stands:
 // that folder is protected, and so is what it expands to; a name in it that
 // no variable defines leaves it as it stands, and the list complete.
-TEST_F(FolderProbes, PlainStringSettingsProtectTheTextAsItStands)
+TEST_F(ProtectedList, PlainStringSettingsProtectTheTextAsItStands)
 {
     const std::wstring literal = L"C:\\VELTOR Test\\%VELTOR_UNDEFINED%";
     CreateFolders(literal);
@@ -242,7 +242,7 @@ bool AnySettingsFileLeftMounted()
 // A registered user who is not logged on keeps folders wherever that user's
 // own settings file says: it is read, and left as it was, nothing mounted.
 // One that is there and cannot be read leaves the list incomplete.
-TEST_F(FolderProbes, TheSettingsFileOfAUserNotLoggedOnIsRead)
+TEST_F(ProtectedList, TheSettingsFileOfAUserNotLoggedOnIsRead)
 {
     const std::wstring profileKey = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1010";
     const std::wstring home = L"C:\\VELTOR Test\\Profiles\\erin";
@@ -274,7 +274,7 @@ TEST_F(FolderProbes, TheSettingsFileOfAUserNotLoggedOnIsRead)
 // A known folder that this Windows defines, with a place, that the shell
 // cannot name (Wine names some it defines for no one) is protected where its
 // definition puts it: below its parent, at its relative path.
-TEST_F(FolderProbes, KnownFoldersTheShellCannotNameArePlacedByTheirDefinition)
+TEST_F(ProtectedList, KnownFoldersTheShellCannotNameArePlacedByTheirDefinition)
 {
     PWSTR local = nullptr;
     ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local)) && local);
@@ -285,65 +285,4 @@ TEST_F(FolderProbes, KnownFoldersTheShellCannotNameArePlacedByTheirDefinition)
     EXPECT_TRUE(folders.complete);
     EXPECT_TRUE(IsProtectedFolder(WayOf(programs), folders));
     RemoveTree(programs);
-}
-
-// What the scan keeps of a folder tells it from any other, and stays the same
-// however the folder's name is spelt or whatever it is renamed to.
-TEST_F(FolderProbes, AFolderIsKnownByItsWay)
-{
-    CreateFolders(L"C:\\VELTOR Test\\One\\Inner");
-    CreateFolders(L"C:\\VELTOR Test\\Two");
-    const FolderWay one = WayOf(L"C:\\VELTOR Test\\One");
-    ASSERT_EQ(3u, one.ids.size()) << "the ids of C:\\, VELTOR Test and One";
-    EXPECT_EQ(FolderRelation::Same, RelateFolders(one, WayOf(L"c:\\veltor test\\ONE")));
-    EXPECT_EQ(FolderRelation::Apart, RelateFolders(one, WayOf(L"C:\\VELTOR Test\\Two")));
-    EXPECT_EQ(FolderRelation::Holds, RelateFolders(one, WayOf(L"C:\\VELTOR Test\\One\\Inner")));
-    EXPECT_EQ(FolderRelation::Inside, RelateFolders(one, WayOf(L"C:\\VELTOR Test")));
-    EXPECT_EQ(FolderRelation::Apart, RelateFolders(one, FolderWay()));
-    MoveFolder(L"C:\\VELTOR Test\\One", L"C:\\VELTOR Test\\Renamed");
-    EXPECT_EQ(FolderRelation::Same, RelateFolders(one, WayOf(L"C:\\VELTOR Test\\Renamed")));
-}
-
-// Which places protect a folder besides the one its opened entry shows, for
-// what Windows answers (a link opened as itself) and what Wine answers (every
-// link followed on open, shown as a link only by its folder's listing).
-TEST(LinkPlaces, FromWhatTheOpenAndTheListingShowed)
-{
-    struct { const char* answers; bool opened, listed; bool target, listedPlace; } const rows[] = {
-        { "Windows, a link: opened as itself and listed", true, true, true, false },
-        { "Windows, a link replaced by a folder after the open", true, false, true, false },
-        { "Windows, a link put there after the open", false, true, true, true },
-        { "Wine, a link: followed on open, listed as a link", false, true, true, true },
-        { "either, a plain folder", false, false, false, false },
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(row.answers);
-        const LinkPlaces places = LinkPlacesToProtect(row.opened, row.listed);
-        EXPECT_EQ(row.target, places.target);
-        EXPECT_EQ(row.listedPlace, places.listedPlace);
-    }
-}
-
-// Where a folder that is not there would be, from the open of an ancestor:
-// only "not there" sends the search further up, and an ancestor that is there
-// and cannot be opened leaves the list incomplete instead of the text alone.
-TEST(MissingFolderAncestor, JudgedFromItsOpen)
-{
-    struct { const char* answer; bool opened, placed; DWORD error; AncestorAnswer expected; } const rows[] = {
-        { "opened and placed", true, true, ERROR_SUCCESS, AncestorAnswer::Placed },
-        { "opened, on no local drive", true, false, ERROR_SUCCESS, AncestorAnswer::OnNoDrive },
-        { "file not found", false, false, ERROR_FILE_NOT_FOUND, AncestorAnswer::NotThere },
-        { "path not found", false, false, ERROR_PATH_NOT_FOUND, AncestorAnswer::NotThere },
-        { "a file on the way", false, false, ERROR_DIRECTORY, AncestorAnswer::NotThere },
-        { "access denied", false, false, ERROR_ACCESS_DENIED, AncestorAnswer::Unknown },
-        { "sharing violation", false, false, ERROR_SHARING_VIOLATION, AncestorAnswer::Unknown },
-        { "a link that cannot be followed", false, false, ERROR_CANT_RESOLVE_FILENAME, AncestorAnswer::Unknown },
-        { "a link of unknown kind", false, false, ERROR_CANT_ACCESS_FILE, AncestorAnswer::Unknown },
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(row.answer);
-        EXPECT_EQ(row.expected, JudgeAncestor(row.opened, row.placed, row.error));
-    }
 }

@@ -1,4 +1,4 @@
-#include "scan/PathRules.h"
+#include "guard/PathRules.h"
 
 #include <windows.h>
 
@@ -69,37 +69,4 @@ bool IsAbsoluteLocalPath(const CString& path)
         componentStart = i + 1;
     }
     return true;
-}
-
-bool IsProtectedFolder(const FolderWay& way, const ProtectedFolders& folders)
-{
-    if (!folders.complete || way.ids.empty())
-        return true;
-    if (folders.kept.Contains(way.ids.back()))
-        return true;
-    for (const ULONGLONG id : way.ids)
-    {
-        if (id == folders.windowsId)
-            return true;
-    }
-    // A folder directly inside the profiles folder is a user's whole profile.
-    return way.ids.size() >= 2 && way.ids[way.ids.size() - 2] == folders.profilesId;
-}
-
-ProgramFilesBases ChooseProgramFilesBases(const CString& programFiles)
-{
-    ProgramFilesBases bases;
-    if (programFiles.Find(L"x86") >= 0)
-    {
-        bases.x86 = programFiles;
-        const int cut = programFiles.Find(L" (x86)");
-        if (cut > 0)
-            bases.native = programFiles.Left(cut);
-    }
-    else
-    {
-        bases.native = programFiles;
-        bases.x86 = programFiles + L" (x86)";
-    }
-    return bases;
 }

@@ -1,0 +1,280 @@
+#include "guard/FolderPlaces.h"
+
+#include "host/FileHandles.h"
+#include "host/GrowingText.h"
+#include "host/PathJoin.h"
+#include "host/ScopedHandles.h"
+
+namespace
+{
+
+// The full path Windows makes of text: "." and ".." resolved, "/" read as a
+// separator, trailing dots and spaces dropped, as every Win32 open does.
+bool FullPathOf(const CString& text, CString& full)
+{
+    return ReadGrowingText([&](wchar_t* buffer, DWORD capacity) {
+        return GetFullPathNameW(text, capacity, buffer, nullptr);
+    }, full);
+}
+
+bool HasMissingAncestor(const CString& full, const Lookups& lookups)
+{
+    for (int cut = full.GetLength() - 1; cut > 2; --cut)
+    {
+        if (full[cut] == L'\\' && lookups.IsMissing(full.Left(cut)))
+            return true;
+    }
+    return false;
+}
+
+// Whether the folder's parent lists a link under its name: false, and the
+// list incomplete, when nothing answers for the name.
+bool ReadListedAsLink(const CString& full, bool& link, ProtectedFolders& folders)
+{
+    const DWORD attributes = GetFileAttributesW(L"\\\\?\\" + full);
+    link = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        folders.complete = false;
+    return attributes != INVALID_FILE_ATTRIBUTES;
+}
+
+// A link's own place as its folder lists it: where its parent really is, and
+// its own long name.
+void AddListedPlace(const CString& full, ProtectedFolders& folders, Lookups& lookups, CStringArray& out)
+{
+    WIN32_FIND_DATAW listed;
+    ScopedFindHandle find(FindFirstFileW(L"\\\\?\\" + full, &listed));
+    if (!find.IsValid())
+    {
+        folders.complete = false;
+        return;
+    }
+    int separator = full.GetLength() - 1;
+    while (separator > 2 && full[separator] != L'\\')
+        --separator;
+    CStringArray parent;
+    ResolveInto(full.Left(separator > 2 ? separator : 3), folders, lookups, parent);
+    for (int i = 0; i < parent.GetSize(); ++i)
+        out.Add(JoinPath(parent[i], listed.cFileName));
+}
+
+// Where a folder that is not there would be: its nearest ancestor that is
+// there, where that really is (links, drive aliases and short names
+// resolved), followed by the rest of its names; GetLongPathNameW expands
+// nothing of a path that is not there. The text itself where no ancestor is
+// there; where one is and cannot be opened, the list is left incomplete.
+// Looked for from the drive's root down, so that a long path of folders that
+// are not there costs a few opens, not one for each of its names.
+CString PlaceOfMissing(const CString& full, ProtectedFolders& folders, Lookups& lookups)
+{
+    CString nearestPlace;
+    int nearestCut = -1;
+    for (int cut = 3; cut < full.GetLength();)
+    {
+        const CString ancestor = full.Left(cut);
+        if (lookups.IsMissing(ancestor))
+            break;
+        const CString* known = lookups.foundPlace.Find(PathKey(ancestor));
+        CString place;
+        if (known)
+            place = *known;
+        else
+        {
+            ScopedFileHandle folder(CreateFileW(L"\\\\?\\" + ancestor, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            const DWORD error = folder.IsValid() ? ERROR_SUCCESS : GetLastError();
+            place = folder.IsValid() ? ReadFolderPlace(folder.Get(), ancestor) : CString();
+            const AncestorAnswer answer = JudgeAncestor(folder.IsValid(), !place.IsEmpty(), error);
+            if (answer == AncestorAnswer::NotThere)
+            {
+                lookups.AddMissing(ancestor);
+                break;
+            }
+            if (answer == AncestorAnswer::Unknown)
+                folders.complete = false;
+            if (answer != AncestorAnswer::Placed)
+                return full;
+            lookups.foundPlace.Add(PathKey(ancestor), place);
+        }
+        nearestPlace = place;
+        nearestCut = cut;
+        const int separator = full.Find(L"\\", cut == 3 ? 3 : cut + 1);
+        if (separator < 0)
+            break;  // the next one is the folder itself, which is not there
+        cut = separator;
+    }
+    if (nearestCut < 0)
+        return full;
+    return JoinPath(nearestPlace, full.Mid(nearestCut == 3 ? 3 : nearestCut + 1));
+}
+
+// Opens the folder full names; a link at its name is opened as itself where
+// the platform allows. On failure the list is left incomplete, or the text
+// protects a folder that is not there.
+bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, Lookups& lookups, CStringArray& out,
+                   ScopedFileHandle& folder)
+{
+    // The long-path form opens folders deeper than MAX_PATH too, and reads the
+    // full path as it stands. Below a folder seen not there nothing is.
+    bool missing = HasMissingAncestor(full, lookups);
+    if (!missing)
+    {
+        folder = ScopedFileHandle(CreateFileW(L"\\\\?\\" + full, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+        if (folder.IsValid())
+            return true;
+        missing = IsNotThere(GetLastError());
+    }
+    if (missing)
+    {
+        // Its text too: a link on the way is judged where the link is.
+        out.Add(full);
+        lookups.AddMissing(full);
+        const CString place = PlaceOfMissing(full, folders, lookups);
+        if (place != full)
+            out.Add(place);
+    }
+    else
+        folders.complete = false;
+    return false;
+}
+
+// The drive path that a device or NT form of a local path spells ("\\?\C:\...",
+// "\\.\C:\...", "\??\C:\..."), which Win32 opens as that local folder; empty
+// for any other text.
+CString DrivePathOfDeviceForm(const CString& text)
+{
+    if (text.GetLength() < 7 || text[0] != L'\\' || text[3] != L'\\')
+        return CString();
+    const bool device = text[1] == L'\\' && (text[2] == L'?' || text[2] == L'.');
+    const bool nt = text[1] == L'?' && text[2] == L'?';
+    const CString rest = text.Mid(4);
+    return (device || nt) && IsDrivePath(rest) ? rest : CString();
+}
+
+// A device or NT form of a local path, opened as Win32 opens it: the folder is
+// protected where it really is, with everything that a drive path gets.
+void ResolveDeviceForm(const CString& text, const CString& drivePath, ProtectedFolders& folders, Lookups& lookups,
+                       CStringArray& out)
+{
+    ScopedFileHandle entry(CreateFileW(text, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!entry.IsValid())
+    {
+        // Not there: where it would be, as its drive path says.
+        if (IsNotThere(GetLastError()))
+            ResolveInto(drivePath, folders, lookups, out);
+        else
+            folders.complete = false;
+        return;
+    }
+    const CString place = ReadFolderPlace(entry.Get(), drivePath);
+    entry.Reset();
+    if (place.IsEmpty())
+        folders.complete = false;
+    else
+        ResolveInto(place, folders, lookups, out);
+}
+
+} // namespace
+
+bool IsDrivePath(const CString& path)
+{
+    return path.GetLength() >= 3 && path[1] == L':' && path[2] == L'\\';
+}
+
+// A key that matched a path Windows would tell apart costs a lookup, never
+// protection: every protected place is opened again when its ids are read.
+CString PathKey(const CString& path)
+{
+    WideBuffer upper;
+    const int length = path.GetLength();
+    if (length == 0 || !upper.Reserve(static_cast<DWORD>(length)) ||
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path, length, upper.Data(), length, nullptr, nullptr, 0) !=
+            length)
+        return path;
+    return CString(upper.Data(), length);
+}
+
+void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, CStringArray& out)
+{
+    const CString drivePath = DrivePathOfDeviceForm(text);
+    if (!drivePath.IsEmpty())
+    {
+        ResolveDeviceForm(text, drivePath, folders, lookups, out);
+        return;
+    }
+    CString full;
+    if (!FullPathOf(text, full))
+    {
+        folders.complete = false;
+        return;
+    }
+    // A folder named with a trailing separator is the folder itself.
+    if (full.GetLength() > 3 && full[full.GetLength() - 1] == L'\\')
+        full = full.Left(full.GetLength() - 1);
+    // A network or device path is no place the removal reaches; its text stands for it.
+    if (!IsDrivePath(full))
+    {
+        out.Add(full);
+        return;
+    }
+    ScopedFileHandle entry;
+    if (!OpenProtected(full, FILE_FLAG_OPEN_REPARSE_POINT, folders, lookups, out, entry))
+        return;
+    HandleFacts facts;
+    if (!ReadHandleFacts(entry.Get(), facts))
+    {
+        folders.complete = false;
+        return;
+    }
+    // A folder Windows names on no local drive is no place the removal reaches.
+    const CString place = ReadFolderPlace(entry.Get(), full);
+    out.Add(place.IsEmpty() ? full : place);
+    const bool openedAsLink = IsLink(facts.attributes, facts.reparseTag);
+    entry.Reset();
+    if (full.GetLength() == 3)
+        return;  // a drive's root is listed by no folder, and is no link
+    bool listedAsLink = false;
+    if (!ReadListedAsLink(full, listedAsLink, folders))
+        return;
+    const LinkPlaces places = LinkPlacesToProtect(openedAsLink, listedAsLink);
+    if (places.listedPlace)
+        AddListedPlace(full, folders, lookups, out);
+    if (!places.target)
+        return;
+    ScopedFileHandle target;
+    if (!OpenProtected(full, 0, folders, lookups, out, target))
+        return;
+    const CString targetPlace = ReadFolderPlace(target.Get(), full);
+    if (!targetPlace.IsEmpty())
+        out.Add(targetPlace);
+}
+
+CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& lookups)
+{
+    CStringArray places;
+    if (!text.IsEmpty())
+        ResolveInto(text, folders, lookups, places);
+    if (places.GetSize() == 0)
+    {
+        folders.complete = false;
+        return CString();
+    }
+    return places[0];
+}
+
+AncestorAnswer JudgeAncestor(bool opened, bool placed, DWORD openError)
+{
+    if (opened)
+        return placed ? AncestorAnswer::Placed : AncestorAnswer::OnNoDrive;
+    return IsNotThere(openError) ? AncestorAnswer::NotThere : AncestorAnswer::Unknown;
+}
+
+LinkPlaces LinkPlacesToProtect(bool openedAsLink, bool listedAsLink)
+{
+    LinkPlaces places;
+    places.target = openedAsLink || listedAsLink;
+    places.listedPlace = listedAsLink && !openedAsLink;
+    return places;
+}

@@ -1,0 +1,66 @@
+// Where each folder the sources name really is: its text opened as Win32
+// opens it, whatever its spelling, and read back from the handle; a folder
+// that is not there is placed below its nearest ancestor that is.
+#pragma once
+
+#include <windows.h>
+
+#include "afx/afxstr.h"
+#include "guard/ProtectedFolders.h"
+#include "host/IdCollections.h"
+
+bool IsDrivePath(const CString& path);
+
+// A path as a key that ignores case, as Windows compares paths.
+CString PathKey(const CString& path);
+
+// What one reading of the list learnt of folders that are not there, so that
+// what the folders of many settings share is looked up once: under Wine a
+// name that is not there is searched for through its whole folder. Looked up
+// by key, so that the cost grows with the number of folders, not its square.
+struct Lookups
+{
+    PathTable<bool> missing;         // full paths seen not there
+    PathTable<CString> foundPlace;   // full paths seen there, and where each really is
+
+    bool IsMissing(const CString& path) const { return missing.Find(PathKey(path)) != nullptr; }
+    void AddMissing(const CString& path) { missing.Add(PathKey(path), true); }
+};
+
+// Where the folder that text names really is, added to out, from its entry
+// opened once (a link as itself where the platform allows, so that what is
+// judged is what was opened), and, for a link, where it leads too. A folder
+// that is not there is protected by its full path and where it would be; one
+// that is there and cannot be opened leaves the list incomplete.
+void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, CStringArray& out);
+
+// The one place a folder must resolve to: the first answer, or nothing, and
+// then the list is incomplete.
+CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& lookups);
+
+// Which places protect a folder besides the one its entry, opened as itself
+// where the platform allows, shows. openedAsLink: the opened entry is a link
+// (Windows opens a link as itself, so that place is the link's own).
+// listedAsLink: its folder lists a link under its name (Wine follows every
+// link on open, so only its listing shows one; on Windows a link put there
+// after the open shows so too).
+struct LinkPlaces
+{
+    bool target = false;       // where the link leads, from a second open that follows it
+    bool listedPlace = false;  // the link's own place, from its parent's place and its listed name
+};
+LinkPlaces LinkPlacesToProtect(bool openedAsLink, bool listedAsLink);
+
+// What the open of an ancestor of a folder that is not there says of where
+// that folder would be: the nearest ancestor that is there decides. One that
+// is there and cannot be opened (access denied to an administrator without
+// backup rights, say, while the lookup below it still answers "not found")
+// leaves the place unknown, and the list incomplete.
+enum class AncestorAnswer
+{
+    Placed,     // where it really is is known
+    OnNoDrive,  // Windows names it on no local drive, where the removal never reaches: the text stands
+    NotThere,   // look further up
+    Unknown,
+};
+AncestorAnswer JudgeAncestor(bool opened, bool placed, DWORD openError);

@@ -1,0 +1,126 @@
+#include "guard/ProtectedList.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "guard/KnownFolders.h"
+#include "guard/MachineFolders.h"
+#include "guard/UserFolders.h"
+#include "guard/UserVariables.h"
+#include "host/PlaceWay.h"
+
+namespace
+{
+
+// The texts in a stable order without repeats (case ignored), so that each is opened once.
+void SortUnique(CStringArray& texts, CStringArray& unique)
+{
+    const int count = texts.GetSize();
+    std::unique_ptr<int[]> order(new int[count]);
+    for (int i = 0; i < count; ++i)
+        order[i] = i;
+    auto compare = [&](int a, int b) {
+        return CompareStringOrdinal(texts[a], texts[a].GetLength(), texts[b], texts[b].GetLength(), TRUE) == CSTR_LESS_THAN;
+    };
+    std::sort(order.get(), order.get() + count, compare);
+    for (int i = 0; i < count; ++i)
+    {
+        if (i > 0 && !compare(order[i - 1], order[i]))
+            continue;
+        unique.Add(texts[order[i]]);
+    }
+}
+
+// The ids along a protected place: the folder (or, when it is not there yet,
+// the nearest folder on its way that is) and every folder above it. A place
+// on no local drive is none the removal reaches.
+void KeepWay(const CString& place, ProtectedFolders& folders, WayCache& cache, ULONGLONG* last)
+{
+    if (!IsDrivePath(place))
+        return;
+    FolderWay way;
+    const WayRead read = ReadWayAlongPlace(place, way, &cache);
+    if (read == WayRead::Failed || (last && read != WayRead::Whole))
+    {
+        folders.complete = false;
+        return;
+    }
+    for (const ULONGLONG id : way.ids)
+        folders.kept.Add(id);
+    if (last)
+        *last = way.ids.back();
+}
+
+// What the guard compares: the ids of every protected folder and of the
+// folders above it, and those of the Windows and profiles folders, which must be there.
+void KeepIdentities(ProtectedFolders& folders)
+{
+    WayCache cache;
+    KeepWay(folders.windows, folders, cache, &folders.windowsId);
+    KeepWay(folders.profiles, folders, cache, &folders.profilesId);
+    if (!IsDrivePath(folders.windows) || !IsDrivePath(folders.profiles))
+        folders.complete = false;
+    for (int i = 0; i < folders.keep.GetSize(); ++i)
+        KeepWay(folders.keep[i], folders, cache, nullptr);
+    folders.kept.Seal();
+}
+
+} // namespace
+
+void ProtectedListReading::ReadSystemFolders()
+{
+    m_folders.complete = true;  // until a source fails to answer
+    const CString windows = SystemWindowsFolder();
+    m_folders.windows = ResolveOne(windows, m_folders, m_lookups);
+    m_folders.profiles = ResolveOne(ProfilesFolder(), m_folders, m_lookups);
+    m_machine = MachineVariables(windows, m_names);
+}
+
+void ProtectedListReading::ReadProgramFolders()
+{
+    AddProgramFolderSettings(m_machine, m_names);
+}
+
+void ProtectedListReading::ReadRegisteredProfiles()
+{
+    AddRegisteredProfiles(m_machine, m_names);
+}
+
+void ProtectedListReading::ReadLoadedUsers()
+{
+    AddLoadedUsersFolders(m_machine, m_names);
+}
+
+void ProtectedListReading::ReadKnownFolders()
+{
+    AddKnownFolders(m_names);
+}
+
+void ProtectedListReading::PlaceNames()
+{
+    CStringArray unique;
+    SortUnique(m_names.texts, unique);
+    CStringArray keep;
+    for (int i = 0; i < unique.GetSize(); ++i)
+        ResolveInto(unique[i], m_folders, m_lookups, keep);
+    m_folders.keep = keep;
+    m_folders.complete = m_folders.complete && m_names.complete;
+}
+
+ProtectedFolders ProtectedListReading::Finish()
+{
+    KeepIdentities(m_folders);
+    return m_folders;
+}
+
+ProtectedFolders ReadProtectedFolders()
+{
+    ProtectedListReading reading;
+    reading.ReadSystemFolders();
+    reading.ReadProgramFolders();
+    reading.ReadRegisteredProfiles();
+    reading.ReadLoadedUsers();
+    reading.ReadKnownFolders();
+    reading.PlaceNames();
+    return reading.Finish();
+}

@@ -1,0 +1,162 @@
+#include "guard/UserFolders.h"
+
+#include <windows.h>
+
+#include "guard/UserVariables.h"
+#include "host/NameCompare.h"
+#include "host/PathJoin.h"
+#include "host/ScopedHandles.h"
+#include "host/UserHive.h"
+
+namespace
+{
+
+const wchar_t kProfileListKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+// Below a user's own root.
+const wchar_t kUserShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+// A user's settings file, in the profile.
+const wchar_t kUserSettingsFile[] = L"NTUSER.DAT";
+const wchar_t kSystemSid[] = L"S-1-5-18";
+const wchar_t kSystemProfile[] = L"%SystemRoot%\\System32\\config\\systemprofile";
+// The folders of a profile that its user keeps data in, where Windows puts
+// them unless the user moved them: for profiles whose own settings are not
+// loaded, these names are all there is to go by.
+const wchar_t* const kProfileDataFolders[] = {
+    L"Desktop", L"Documents", L"Downloads", L"Pictures", L"Music", L"Videos", L"Favorites", L"Links",
+    L"Contacts", L"Saved Games", L"Searches", L"OneDrive", L"3D Objects",
+    L"AppData", L"AppData\\Local", L"AppData\\LocalLow", L"AppData\\Roaming",
+    L"AppData\\Roaming\\Microsoft\\Windows\\Start Menu",
+    L"AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs",
+    L"AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup",
+    L"AppData\\Roaming\\Microsoft\\Windows\\SendTo", L"AppData\\Roaming\\Microsoft\\Windows\\Templates",
+};
+
+// The profile folder that ProfileList registers for the user with this SID,
+// expanded with the machine's variables; empty when none is registered.
+CString RegisteredProfile(HKEY list, const CString& sid, const VariableTable& machine, FolderNames& names)
+{
+    ScopedRegKey profile;
+    CString text, expanded;
+    if (!OpenKeyToRead(list, sid, profile, names))
+        return CString();
+    switch (ReadStringValue(profile.Get(), L"ProfileImagePath", text))
+    {
+    case StringRead::None:
+        return CString();
+    case StringRead::Failed:
+        names.complete = false;
+        return CString();
+    case StringRead::Text:
+        break;
+    }
+    if (text.IsEmpty() || !ExpandVariables(text, machine, expanded))
+    {
+        names.complete = false;
+        return CString();
+    }
+    return expanded;
+}
+
+void AddUserSettings(HKEY user, const CString& profile, const VariableTable& machine, FolderNames& names);
+
+// The folders that the settings file of a registered user who is not logged
+// on names (a logged-on user's settings are read where they are loaded). A
+// profile without one has nothing more to protect; one whose file is there
+// and cannot be read leaves the list incomplete.
+void AddSettingsFileFolders(const CString& sid, const CString& home, const VariableTable& machine, FolderNames& names)
+{
+    ScopedRegKey loaded;
+    const LONG status = RegOpenKeyExW(HKEY_USERS, sid, 0, KEY_READ, loaded.Receive());
+    if (status == ERROR_SUCCESS)
+        return;
+    UserHive hive;
+    switch (status == ERROR_FILE_NOT_FOUND ? hive.Open(JoinPath(home, kUserSettingsFile)) : HiveOpen::Failed)
+    {
+    case HiveOpen::Opened:
+        AddUserSettings(hive.Root(), home, machine, names);
+        break;
+    case HiveOpen::NotThere:
+        break;
+    case HiveOpen::Failed:
+        names.complete = false;
+        break;
+    }
+}
+
+// What a user's variables name besides the settings: the profile (also for a
+// hive that no ProfileList entry registers) and the temporary folders.
+void AddUserVariableFolders(const VariableTable& variables, FolderNames& names)
+{
+    for (const wchar_t* name : { L"USERPROFILE", L"TEMP", L"TMP" })
+    {
+        CString folder;
+        if (variables.Find(name, -1) && ExpandVariables(CString(L"%") + name + L"%", variables, folder))
+            names.Add(folder);
+        else if (variables.Find(name, -1))
+            names.complete = false;
+    }
+}
+
+// The folders a user's settings name (user is the root of them: that user's
+// key under HKEY_USERS, or the user's settings file), expanded with that
+// user's own variables: wherever a user moved a folder, it is protected there.
+void AddUserSettings(HKEY user, const CString& profile, const VariableTable& machine, FolderNames& names)
+{
+    const VariableTable variables = UserVariables(user, profile, machine, names);
+    AddUserVariableFolders(variables, names);
+    for (const wchar_t* keyName : { kUserShellFoldersKey, kShellFoldersKey })
+    {
+        ScopedRegKey key;
+        if (!OpenKeyToRead(user, keyName, key, names))
+            continue;
+        ForEachStringValue(key.Get(), OtherTypes::Unanswered, names,
+                           [&](const CString&, const CString& setting, DWORD type) {
+                               AddTypedSetting(setting, type, variables, names);
+                           });
+    }
+}
+
+} // namespace
+
+void AddRegisteredProfiles(const VariableTable& machine, FolderNames& names)
+{
+    ScopedRegKey list;
+    if (!OpenKeyToRead(HKEY_LOCAL_MACHINE, kProfileListKey, list, names))
+        return;
+    const KeyShape shape = ReadKeyShape(list.Get());
+    CString sid;
+    for (DWORD index = 0; SubkeyName(list.Get(), index, sid, names); ++index)
+    {
+        const CString home = RegisteredProfile(list.Get(), sid, machine, names);
+        if (home.IsEmpty())
+            continue;
+        names.Add(home);
+        for (const wchar_t* dataFolder : kProfileDataFolders)
+            names.Add(JoinPath(home, dataFolder));
+        AddSettingsFileFolders(sid, home, machine, names);
+    }
+    RequireSameShape(list.Get(), shape, names);
+}
+
+void AddLoadedUsersFolders(const VariableTable& machine, FolderNames& names)
+{
+    ScopedRegKey list;
+    OpenKeyToRead(HKEY_LOCAL_MACHINE, kProfileListKey, list, names);
+    const KeyShape shape = ReadKeyShape(HKEY_USERS);
+    CString sid;
+    for (DWORD index = 0; SubkeyName(HKEY_USERS, index, sid, names); ++index)
+    {
+        // The default hive is the local system account's, whose profile lies
+        // where Windows puts it unless registered elsewhere.
+        const bool systemHive = EqualIgnoringCase(sid, sid.GetLength(), L".DEFAULT", 8);
+        CString profile = list.IsValid() ? RegisteredProfile(list.Get(), systemHive ? CString(kSystemSid) : sid, machine, names)
+                                         : CString();
+        if (profile.IsEmpty() && systemHive)
+            ExpandVariables(kSystemProfile, machine, profile);
+        ScopedRegKey user;
+        if (OpenKeyToRead(HKEY_USERS, sid, user, names))
+            AddUserSettings(user.Get(), profile, machine, names);
+    }
+    RequireSameShape(HKEY_USERS, shape, names);
+}
