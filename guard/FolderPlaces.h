@@ -6,13 +6,11 @@
 #include <windows.h>
 
 #include "afx/afxstr.h"
+#include "guard/NetworkPaths.h"
 #include "guard/ProtectedFolders.h"
 #include "host/IdCollections.h"
 
 bool IsDrivePath(const CString& path);
-
-// A path as a key that ignores case, as Windows compares paths.
-CString PathKey(const CString& path);
 
 // What one reading of the list learnt of folders that are not there, so that
 // what the folders of many settings share is looked up once: under Wine a
@@ -22,6 +20,7 @@ struct Lookups
 {
     PathTable<bool> missing;         // full paths seen not there
     PathTable<CString> foundPlace;   // full paths seen there, and where each really is
+    NetworkPlaces network;           // where network paths to this machine lead
 
     bool IsMissing(const CString& path) const { return missing.Find(PathKey(path)) != nullptr; }
     void AddMissing(const CString& path) { missing.Add(PathKey(path), true); }
@@ -31,7 +30,10 @@ struct Lookups
 // opened once (a link as itself where the platform allows, so that what is
 // judged is what was opened), and, for a link, where it leads too. A folder
 // that is not there is protected by its full path and where it would be; one
-// that is there and cannot be opened leaves the list incomplete.
+// that is there and cannot be opened leaves the list incomplete. A network
+// path to this machine is taken where it leads on the local disk; one to
+// another machine protects nothing here; any other text that names no drive
+// path (a device, a server without a share) leaves the list incomplete.
 void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, CStringArray& out);
 
 // The one place a folder must resolve to: the first answer, or nothing, and

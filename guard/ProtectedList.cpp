@@ -33,7 +33,7 @@ void SortUnique(CStringArray& texts, CStringArray& unique)
 
 // The ids along a protected place: the folder (or, when it is not there yet,
 // the nearest folder on its way that is) and every folder above it. A place
-// on no local drive is none the removal reaches.
+// on no local drive, or on a drive that is not there, is none the removal reaches.
 void KeepWay(const CString& place, ProtectedFolders& folders, WayCache& cache, ULONGLONG* last)
 {
     if (!IsDrivePath(place))

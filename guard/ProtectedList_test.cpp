@@ -153,6 +153,107 @@ TEST_F(ProtectedList, EverySpellingOfAFolderProtectsThatFolder)
     RemoveTree(L"C:\\VELTOR Link");
 }
 
+// A network path that leads back to this machine opens a local folder: by its
+// names, its addresses, a device or NT form, a share of its own, or a drive
+// letter that the user's settings map to one of these. That folder is
+// protected where it is on the local disk.
+TEST_F(ProtectedList, ANetworkPathBackToThisMachineProtectsTheLocalFolder)
+{
+    const std::wstring shares = L"SYSTEM\\CurrentControlSet\\Services\\LanmanServer\\Shares";
+    const std::wstring mapping = L"Network\\Q";
+    CreateFolders(L"C:\\VELTOR Test\\Docs");
+    const FolderWay docs = WayOf(L"C:\\VELTOR Test\\Docs");
+    ASSERT_FALSE(docs.ids.empty());
+    wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = L"";
+    DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+    ASSERT_TRUE(GetComputerNameW(computer, &length));
+    const wchar_t record[] = L"Path=C:\\VELTOR Test\0Type=0\0";
+    ScopedRegKey share;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, shares.c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, share.Receive(), nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(share.Get(), L"VELTOR Share", 0, REG_MULTI_SZ,
+                                            reinterpret_cast<const BYTE*>(record), sizeof record));
+    ScopedRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             key.Receive(), nullptr));
+    {
+        const ProtectedFolders folders = ReadProtectedFolders();
+        ASSERT_TRUE(folders.complete);
+        ASSERT_FALSE(IsProtectedFolder(docs, folders)) << "protected before any setting names it";
+    }
+    struct { std::wstring setting; const wchar_t* mappedQ; } const rows[] = {
+        { L"\\\\localhost\\C$\\VELTOR Test\\Docs", nullptr },
+        { L"\\\\LOCALHOST\\c$\\veltor test\\Docs\\", nullptr },
+        { L"//localhost/C$/VELTOR Test/Docs", nullptr },
+        { L"\\\\127.0.0.1\\C$\\VELTOR Test\\Docs", nullptr },
+        { L"\\\\--1.ipv6-literal.net\\C$\\VELTOR Test\\Docs", nullptr },
+        { std::wstring(L"\\\\") + computer + L"\\C$\\VELTOR Test\\Docs", nullptr },
+        { L"\\\\?\\UNC\\localhost\\C$\\VELTOR Test\\Docs", nullptr },
+        { L"\\??\\UNC\\localhost\\C$\\VELTOR Test\\Docs", nullptr },
+        { L"\\\\localhost\\VELTOR Share\\Docs", nullptr },
+        { L"Q:\\Docs", L"\\\\localhost\\C$\\VELTOR Test" },
+        { L"Q:\\VELTOR Test\\Docs", L"\\\\127.0.0.1\\C$" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.setting.begin(), row.setting.end()));
+        ScopedRegKey drive;
+        if (row.mappedQ)
+        {
+            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, mapping.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                     nullptr, drive.Receive(), nullptr));
+            ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(drive.Get(), L"RemotePath", 0, REG_SZ,
+                                                    reinterpret_cast<const BYTE*>(row.mappedQ),
+                                                    static_cast<DWORD>((wcslen(row.mappedQ) + 1) * sizeof(wchar_t))));
+        }
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), L"VELTOR Test Docs", 0, REG_SZ,
+                                                reinterpret_cast<const BYTE*>(row.setting.c_str()),
+                                                static_cast<DWORD>((row.setting.size() + 1) * sizeof(wchar_t))));
+        const ProtectedFolders folders = ReadProtectedFolders();
+        if (row.mappedQ)
+            RegDeleteKeyW(HKEY_CURRENT_USER, mapping.c_str());
+        EXPECT_TRUE(folders.complete);
+        EXPECT_TRUE(IsProtectedFolder(docs, folders));
+    }
+    RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
+    RegDeleteValueW(share.Get(), L"VELTOR Share");
+}
+
+// A network path to another machine names nothing here, where the removal
+// never reaches, and leaves the list complete; a name the program cannot
+// place (a share this machine does not have, a server without a share, a
+// device that is no drive) leaves it incomplete.
+TEST_F(ProtectedList, NamesThatLeadNowhereLocalAndNamesThatCannotBePlaced)
+{
+    CreateFolders(L"C:\\VELTOR Test\\Docs");
+    const FolderWay docs = WayOf(L"C:\\VELTOR Test\\Docs");
+    ASSERT_FALSE(docs.ids.empty());
+    ScopedRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             key.Receive(), nullptr));
+    ASSERT_TRUE(ReadProtectedFolders().complete) << "incomplete before any row";
+    struct { const wchar_t* setting; bool complete; } const rows[] = {
+        { L"\\\\192.0.2.1\\Docs\\VELTOR Test\\Docs", true },  // an address of no machine of this one's
+        { L"\\\\localhost\\IPC$", true },                          // a share that is no folder
+        { L"\\\\localhost\\VELTOR No Such Share\\Docs", false },
+        { L"\\\\localhost", false },
+        { L"\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\Docs", false },
+        { L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\Docs", false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.setting)));
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), L"VELTOR Test Docs", 0, REG_SZ,
+                                                reinterpret_cast<const BYTE*>(row.setting),
+                                                static_cast<DWORD>((wcslen(row.setting) + 1) * sizeof(wchar_t))));
+        const ProtectedFolders folders = ReadProtectedFolders();
+        EXPECT_EQ(row.complete, folders.complete);
+        if (row.complete)
+            EXPECT_FALSE(IsProtectedFolder(docs, folders)) << "a folder here protected by a name of none";
+    }
+    RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
+}
+
 // A folder setting that is a plain string (REG_SZ) may be taken as it stands:
 // that folder is protected, and so is what it expands to; a name in it that
 // no variable defines leaves it as it stands, and the list complete.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/GrowingText.h"
+
 IdList::IdList(std::initializer_list<ULONGLONG> ids)
 {
     reserve(ids.size());
@@ -61,4 +63,15 @@ bool IdSet::Contains(ULONGLONG id) const
     if (m_sealed)
         return std::binary_search(m_ids.begin(), m_ids.end(), id);
     return std::find(m_ids.begin(), m_ids.end(), id) != m_ids.end();
+}
+
+CString PathKey(const CString& path)
+{
+    WideBuffer upper;
+    const int length = path.GetLength();
+    if (length == 0 || !upper.Reserve(static_cast<DWORD>(length)) ||
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path, length, upper.Data(), length, nullptr, nullptr, 0) !=
+            length)
+        return path;
+    return CString(upper.Data(), length);
 }

@@ -56,6 +56,11 @@ private:
     bool m_sealed = false;
 };
 
+// A path or a name as a key that ignores case, as Windows compares paths. A
+// key that matched texts Windows would tell apart costs a lookup, never
+// protection: every protected place is opened again when its ids are read.
+CString PathKey(const CString& path);
+
 // A table keyed by path text, exactly as given; each key once. Looked up by
 // hash, so that filling and asking it grow with its size.
 template <typename Value>

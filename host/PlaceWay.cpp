@@ -63,7 +63,7 @@ WayRead ReadWayAlongPlace(const CString& place, FolderWay& way, WayCache* cache)
             switch (ReadIdOf(prefix, last, id))
             {
             case IdRead::NotThere:
-                return way.ids.empty() ? WayRead::Failed : WayRead::UpToMissing;
+                return way.ids.empty() ? WayRead::NoDrive : WayRead::UpToMissing;
             case IdRead::Failed:
                 return WayRead::Failed;
             case IdRead::Read:

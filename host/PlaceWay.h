@@ -11,6 +11,7 @@ enum class WayRead
 {
     Whole,        // every folder along the place is there
     UpToMissing,  // a folder along it is not there: the way ends at the nearest one that is
+    NoDrive,      // its drive is not there (a letter mapped in another session, a removable drive taken out)
     Failed,       // a folder along it is there and did not answer
 };
 
