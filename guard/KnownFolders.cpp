@@ -61,42 +61,81 @@ enum class KnownAnswer
     Unknown,  // a folder this Windows defines, with a place, that nothing could name
 };
 
-KnownAnswer KnownFolderPath(IKnownFolderManager* manager, REFKNOWNFOLDERID id, HANDLE token, int depth, CString& path);
-
-// Where a folder's definition puts it: below its parent (which has no place
-// when its parent has none), or at its parsing name where that is a drive
-// path; a definition that says neither (Wine leaves some without a parent)
-// gives it no place on disk.
-KnownAnswer PlaceFromDefinition(IKnownFolderManager* manager, const KNOWNFOLDER_DEFINITION& definition, HANDLE token,
-                                int depth, CString& path)
+// What the manager's definition of a folder says of its place; the same for
+// every user, so read once.
+struct KnownDefinition
 {
-    if (!IsEqualGUID(definition.fidParent, GUID_NULL))
+    enum class Kind
     {
-        if (!definition.pszRelativePath || !*definition.pszRelativePath)
-            return KnownAnswer::Unknown;
-        CString parent;
-        const KnownAnswer answer = KnownFolderPath(manager, definition.fidParent, token, depth + 1, parent);
-        if (answer == KnownAnswer::Path)
-            path = JoinPath(parent, CString(definition.pszRelativePath));
-        return answer;
-    }
-    const CString parsing = definition.pszParsingName ? CString(definition.pszParsingName) : CString();
-    if (IsDrivePath(parsing))
+        Unread,      // the manager could not be asked, or did not answer
+        NotDefined,  // this Windows does not define it
+        Virtual,
+        Defined,
+    };
+    Kind kind = Kind::Unread;
+    GUID parent = GUID_NULL;
+    CString relative;
+    CString parsing;
+};
+
+// The shell's and the manager's answers for one reading of the list, each
+// asked once: many folders are placed below the same parents.
+class KnownFolderAsker
+{
+public:
+    explicit KnownFolderAsker(IKnownFolderManager* manager) : m_manager(manager) {}
+
+    // Where the known folder id is for token (0, the running user; 1, new
+    // users): the shell's answer, or, where the shell cannot name a folder
+    // that is not virtual (Wine names some it defines for no one), its
+    // definition's parent, asked the same way, and its path relative to it.
+    KnownAnswer Path(REFKNOWNFOLDERID id, int token, int depth, CString& path);
+
+private:
+    struct Place
     {
-        path = parsing;
-        return KnownAnswer::Path;
-    }
-    return KnownAnswer::NoPath;
+        KnownAnswer answer = KnownAnswer::Unknown;
+        CString path;
+    };
+
+    KnownAnswer AskShell(REFKNOWNFOLDERID id, int token, int depth, CString& path);
+    KnownDefinition Definition(REFKNOWNFOLDERID id);
+    KnownAnswer PlaceFromDefinition(const KnownDefinition& definition, int token, int depth, CString& path);
+
+    IKnownFolderManager* m_manager;
+    PathTable<Place> m_places;
+    PathTable<KnownDefinition> m_definitions;
+};
+
+CString KeyOf(REFKNOWNFOLDERID id)
+{
+    wchar_t text[40] = L"";
+    StringFromGUID2(id, text, 40);
+    return CString(text);
 }
 
-// Where the known folder id is for token: the shell's answer, or, where the
-// shell cannot name a folder that is not virtual (Wine names some it
-// defines for no one), its definition's parent, asked the same way, and its
-// path relative to it.
-KnownAnswer KnownFolderPath(IKnownFolderManager* manager, REFKNOWNFOLDERID id, HANDLE token, int depth, CString& path)
+KnownAnswer KnownFolderAsker::Path(REFKNOWNFOLDERID id, int token, int depth, CString& path)
 {
+    const CString key = KeyOf(id) + (token ? L"new" : L"");
+    if (const Place* known = m_places.Find(key))
+    {
+        path = known->path;
+        return known->answer;
+    }
+    Place place;
+    place.answer = AskShell(id, token, depth, place.path);
+    // An answer cut short by depth is not kept: asked from higher up, it may be whole.
+    if (depth == 0 || place.answer != KnownAnswer::Unknown)
+        m_places.Add(key, place);
+    path = place.path;
+    return place.answer;
+}
+
+KnownAnswer KnownFolderAsker::AskShell(REFKNOWNFOLDERID id, int token, int depth, CString& path)
+{
+    const HANDLE kDefaultUser = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1));
     PWSTR named = nullptr;
-    const HRESULT shell = SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, token, &named);
+    const HRESULT shell = SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, token ? kDefaultUser : nullptr, &named);
     if (SUCCEEDED(shell))
     {
         if (named && *named)
@@ -105,32 +144,80 @@ KnownAnswer KnownFolderPath(IKnownFolderManager* manager, REFKNOWNFOLDERID id, H
         return path.IsEmpty() ? KnownAnswer::NoPath : KnownAnswer::Path;
     }
     CoTaskMemFree(named);
+    const KnownDefinition definition = Definition(id);
+    switch (definition.kind)
+    {
+    case KnownDefinition::Kind::Unread:
+        return KnownAnswer::Unknown;
+    case KnownDefinition::Kind::NotDefined:
+    case KnownDefinition::Kind::Virtual:
+        return KnownAnswer::NoPath;
+    case KnownDefinition::Kind::Defined:
+        break;
+    }
+    return depth < 8 ? PlaceFromDefinition(definition, token, depth, path) : KnownAnswer::Unknown;
+}
+
+KnownDefinition KnownFolderAsker::Definition(REFKNOWNFOLDERID id)
+{
+    const CString key = KeyOf(id);
+    if (const KnownDefinition* known = m_definitions.Find(key))
+        return *known;
+    KnownDefinition read;
     IKnownFolder* folder = nullptr;
-    if (!manager || FAILED(manager->GetFolder(id, &folder)) || !folder)
-        return manager ? KnownAnswer::NoPath : KnownAnswer::Unknown;
-    KnownAnswer answer = KnownAnswer::Unknown;
+    if (m_manager && (FAILED(m_manager->GetFolder(id, &folder)) || !folder))
+        read.kind = KnownDefinition::Kind::NotDefined;
     KF_CATEGORY category;
     KNOWNFOLDER_DEFINITION definition = {};
-    if (SUCCEEDED(folder->GetCategory(&category)) && category == KF_CATEGORY_VIRTUAL)
-        answer = KnownAnswer::NoPath;
-    else if (depth < 8 && SUCCEEDED(folder->GetFolderDefinition(&definition)))
+    if (folder && SUCCEEDED(folder->GetCategory(&category)) && category == KF_CATEGORY_VIRTUAL)
+        read.kind = KnownDefinition::Kind::Virtual;
+    else if (folder && SUCCEEDED(folder->GetFolderDefinition(&definition)))
     {
-        answer = PlaceFromDefinition(manager, definition, token, depth, path);
+        read.kind = KnownDefinition::Kind::Defined;
+        read.parent = definition.fidParent;
+        read.relative = definition.pszRelativePath ? CString(definition.pszRelativePath) : CString();
+        read.parsing = definition.pszParsingName ? CString(definition.pszParsingName) : CString();
         FreeKnownFolderDefinitionFields(&definition);
     }
-    folder->Release();
-    return answer;
+    if (folder)
+        folder->Release();
+    m_definitions.Add(key, read);
+    return read;
+}
+
+// Where a folder's definition puts it: below its parent (which has no place
+// when its parent has none), or at its parsing name where that is a drive
+// path; a definition that says neither (Wine leaves some without a parent)
+// gives it no place on disk.
+KnownAnswer KnownFolderAsker::PlaceFromDefinition(const KnownDefinition& definition, int token, int depth,
+                                                  CString& path)
+{
+    if (!IsEqualGUID(definition.parent, GUID_NULL))
+    {
+        if (definition.relative.IsEmpty())
+            return KnownAnswer::Unknown;
+        CString parent;
+        const KnownAnswer answer = Path(definition.parent, token, depth + 1, parent);
+        if (answer == KnownAnswer::Path)
+            path = JoinPath(parent, definition.relative);
+        return answer;
+    }
+    if (IsDrivePath(definition.parsing))
+    {
+        path = definition.parsing;
+        return KnownAnswer::Path;
+    }
+    return KnownAnswer::NoPath;
 }
 
 // A known folder for the running user and for new users; one that this
 // Windows defines and nothing could name leaves the list incomplete.
-void AddKnownFolder(IKnownFolderManager* manager, FolderNames& names, REFKNOWNFOLDERID id)
+void AddKnownFolder(KnownFolderAsker& asker, FolderNames& names, REFKNOWNFOLDERID id)
 {
-    const HANDLE kDefaultUser = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1));
-    for (HANDLE token : { static_cast<HANDLE>(nullptr), kDefaultUser })
+    for (const int token : { 0, 1 })
     {
         CString path;
-        switch (KnownFolderPath(manager, id, token, 0, path))
+        switch (asker.Path(id, token, 0, path))
         {
         case KnownAnswer::Path:
             names.Add(path);
@@ -170,25 +257,26 @@ void AddKnownFolders(FolderNames& names)
         manager = nullptr;
         names.complete = false;
     }
-    for (const KNOWNFOLDERID* id : kAllKnownFolders)
-        AddKnownFolder(manager, names, *id);
-    if (manager)
     {
+        KnownFolderAsker asker(manager);
+        for (const KNOWNFOLDERID* id : kAllKnownFolders)
+            AddKnownFolder(asker, names, *id);
         KNOWNFOLDERID* ids = nullptr;
         UINT count = 0;
-        if (SUCCEEDED(manager->GetFolderIds(&ids, &count)) && ids)
+        if (manager && SUCCEEDED(manager->GetFolderIds(&ids, &count)) && ids)
         {
             for (UINT i = 0; i < count; ++i)
             {
                 if (!IsDefinedKnownFolder(ids[i]))
-                    AddKnownFolder(manager, names, ids[i]);
+                    AddKnownFolder(asker, names, ids[i]);
             }
         }
         else
             names.complete = false;
         CoTaskMemFree(ids);
-        manager->Release();
     }
+    if (manager)
+        manager->Release();
     if (SUCCEEDED(initialised))
         CoUninitialize();
 }
