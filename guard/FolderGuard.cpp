@@ -15,6 +15,29 @@ const ProtectedFolders& ProtectedFoldersOnce::Get()
     return m_folders;
 }
 
+void ProtectedFoldersOnce::JudgeAtRemove(const PinnedFolder* folder)
+{
+    for (const PinnedFolder*& slot : m_judgedAtRemove)
+    {
+        if (!slot)
+        {
+            slot = folder;
+            return;
+        }
+    }
+    // No room: a location that is this folder is then judged where it is found.
+}
+
+bool ProtectedFoldersOnce::IsJudgedAtRemove(const PinnedFolder& folder) const
+{
+    for (const PinnedFolder* judged : m_judgedAtRemove)
+    {
+        if (judged && RelateFolders(judged->way, folder.way) == FolderRelation::Same)
+            return true;
+    }
+    return false;
+}
+
 namespace
 {
 
@@ -46,11 +69,18 @@ PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, ProtectedF
 
 bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, std::unique_ptr<PinnedFolder>& looked)
 {
-    looked.reset(new PinnedFolder);
-    const PinResult pinned = PinDeletableFolder(path, PinPurpose::Look, guard, *looked);
-    if (pinned != PinResult::Pinned)
+    if (!IsAbsoluteLocalPath(path))
+    {
         looked.reset();
-    return pinned == PinResult::Pinned || pinned == PinResult::NotAFolder;
+        return false;
+    }
+    looked.reset(new PinnedFolder);
+    const PinResult pinned = PinFolder(path, PinPurpose::Look, *looked);
+    if (pinned == PinResult::Pinned &&
+        (guard.IsJudgedAtRemove(*looked) || MayDeleteAt(*looked, looked->finalPath, guard)))
+        return true;
+    looked.reset();
+    return pinned == PinResult::NotAFolder;
 }
 
 std::unique_ptr<PinnedFolder> LookAtFolder(const CString& path)

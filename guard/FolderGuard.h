@@ -14,9 +14,18 @@ class ProtectedFoldersOnce
 public:
     const ProtectedFolders& Get();
 
+    // A folder found and held that Remove judges when it takes it (a
+    // program-files VELTOR folder): a location that is that very folder is
+    // deleted as it, so the scan need not judge the location itself.
+    void JudgeAtRemove(const PinnedFolder* folder);
+    bool IsJudgedAtRemove(const PinnedFolder& folder) const;
+
 private:
+    static const int kMostJudgedAtRemove = 2;
+
     ProtectedFolders m_folders;
     bool m_read = false;
+    const PinnedFolder* m_judgedAtRemove[kMostJudgedAtRemove] = {};
 };
 
 // Opens and holds the folder at path when the program may delete it: an
@@ -29,9 +38,10 @@ private:
 PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, ProtectedFoldersOnce& guard, PinnedFolder& folder);
 
 // What the scan keeps of a registered location: whether it records path (a
-// folder the program may delete, or a file, which only existence decides; the
-// removal never deletes a file, and reports its group failed), and the folder
-// opened there to look at it (null for a file).
+// folder the program may delete, or one that Remove judges as a folder found
+// elsewhere; or a file, which only existence decides: the removal never
+// deletes a file, and reports its group failed), and the folder opened there
+// to look at it (null for a file).
 bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, std::unique_ptr<PinnedFolder>& looked);
 
 // The folder at path opened to look at it, as the removal would reach it;

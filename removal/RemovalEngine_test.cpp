@@ -860,3 +860,25 @@ TEST_F(LoadedUser, UncertainSettingsRefuseEveryFolderDeletion)
     EXPECT_TRUE(Remove(dlg, true).files);
     EXPECT_FALSE(PathExists(location));
 }
+
+// A registered location that is a program-files VELTOR folder is deleted as
+// that folder, which the scan holds without judging; Remove judges it when it
+// takes it. A user who keeps a folder there keeps it, and the files fail.
+TEST_F(RemovalEngine, ALocationThatIsAProgramFilesFolderIsJudgedWhenRemoveTakesIt)
+{
+    CreateFileWithText(Expand(L"{pf}\\VELTOR\\report.doc"));
+    SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", Expand(L"{pf}\\VELTOR"));
+    SetUserValue(HKEY_CURRENT_USER, kUserShellFolders, L"VELTOR Test Reports", Expand(L"{pf}\\VELTOR"));
+    ASSERT_TRUE(ReadProtectedFolders().complete);
+    CVELTORCleanerDlg dlg;
+    Scan(dlg);
+    ASSERT_TRUE(dlg.m_bFilesFound);
+
+    const Outcome o = Remove(dlg, true);
+    ScopedRegKey settings;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, KEY_ALL_ACCESS, settings.Receive()) == ERROR_SUCCESS)
+        RegDeleteValueW(settings.Get(), L"VELTOR Test Reports");
+    EXPECT_FALSE(o.files);
+    EXPECT_TRUE(o.keys);
+    EXPECT_TRUE(PathExists(Expand(L"{pf}\\VELTOR\\report.doc")));
+}

@@ -71,16 +71,19 @@ void CVELTORCleanerDlg::DetectInstallation()
         looked[kInstallBaseVendor] = LookAtVendorFolder(m_strInstallBase);
     }
 
+    // The program-files folders first: a registered location that is one of
+    // them is deleted as that folder, which Remove judges when it takes it.
+    const bool programFilesFound = FindProgramFilesFolders(m_strX86ProgramFilesLocation, m_strNativeProgramFilesLocation);
+    looked[kX86ProgramFiles] = LookAtFolder(m_strX86ProgramFilesLocation);
+    looked[kNativeProgramFiles] = LookAtFolder(m_strNativeProgramFilesLocation);
+    guard.JudgeAtRemove(looked[kX86ProgramFiles].get());
+    guard.JudgeAtRemove(looked[kNativeProgramFiles].get());
+
     if (m_bProductKeyFound)
         ReadInstallLocation(m_strRegisteredLocation, looked[kRegisteredLocation], true, guard);
     if (m_bLegacyKeyFound || (m_bProductKeyFound && m_strRegisteredLocation.IsEmpty()))
         ReadInstallLocation(m_strRegisteredLocation, looked[kRegisteredLocation], false, guard);
-    m_bFilesFound = !m_strRegisteredLocation.IsEmpty();
-
-    if (FindProgramFilesFolders(m_strX86ProgramFilesLocation, m_strNativeProgramFilesLocation))
-        m_bFilesFound = true;
-    looked[kX86ProgramFiles] = LookAtFolder(m_strX86ProgramFilesLocation);
-    looked[kNativeProgramFiles] = LookAtFolder(m_strNativeProgramFilesLocation);
+    m_bFilesFound = !m_strRegisteredLocation.IsEmpty() || programFilesFound;
 
     // The registered location is usually a program-files folder: the same
     // folder, however it is spelt, is deleted once, as that folder.

@@ -192,12 +192,14 @@ class Bench:
                     continue
                 results[name].append(float(fields["startup_ms"]))
                 memory[name].append(int(fields["peak_ws_kib"]))
-        scans = []
-        for _ in range(self.args.startup_runs):
-            _, done = self.wine(r"C:\bench\TreeBench.exe", "scan")
-            fields = dict(kv.split("=") for kv in done.stdout.split())
-            if fields.get("ok") == "1":
-                scans.append(float(fields["scan_ms"]))
+        scans = self.scans()
+        # A location outside program files is judged by the scan itself, which
+        # then reads the protected-folder list.
+        location = r"HKLM\SOFTWARE\VELTOR\Installation"
+        (self.drive_c / "VELTOR Apps" / "VELTOR").mkdir(parents=True, exist_ok=True)
+        self.wine("reg", "add", location, "/v", "VELTORLocation", "/d", r"C:\VELTOR Apps\VELTOR", "/f", "/reg:64")
+        judged = self.scans()
+        self.wine("reg", "add", location, "/v", "VELTORLocation", "/d", r"C:\Program Files\VELTOR", "/f", "/reg:64")
         keys = ["system", "current_version", "profiles", "loaded_users", "known_folders", "opening", "identities"]
         sources = {k: [] for k in keys}
         for _ in range(self.args.startup_runs):
@@ -216,7 +218,11 @@ class Bench:
                "", f"VELTOR Cleaner takes {100 * (statistics.median(p) / statistics.median(e) - 1):.1f}% longer than the empty dialog "
                "(its controls, picture and icons, the shell libraries it imports, and the scan).",
                f"The scan alone, cold in a fresh process as the dialog runs it: {statistics.median(scans):.1f} ms "
-               f"({min(scans):.1f}-{max(scans):.1f}), {100 * statistics.median(scans) / statistics.median(p):.1f}% of the program's start-up."]
+               f"({min(scans):.1f}-{max(scans):.1f}), {100 * statistics.median(scans) / statistics.median(p):.1f}% of the program's start-up "
+               "(the location registered in program files, as installed: that folder is judged when Remove takes it).",
+               f"With the location registered outside program files (C:\\VELTOR Apps\\VELTOR), which the scan judges itself "
+               f"against the protected-folder list: {statistics.median(judged):.1f} ms ({min(judged):.1f}-{max(judged):.1f}), "
+               f"{100 * statistics.median(judged) / statistics.median(p):.1f}% of that start-up."]
         if all(sources.values()):
             names = {"system": "the Windows and profiles folders, the machine's variables",
                      "current_version": "the program-files and common-files settings",
@@ -250,6 +256,16 @@ class Bench:
         out += ["", "#### The whole protected-folder list read cold under load (ms; median, min-max; 3 runs)", "",
                 "| load | cost | the list |", "|---|---|---|"] + rows
         return out
+
+    def scans(self):
+        """The scan run cold in a fresh process, once per start-up run: its times in ms."""
+        times = []
+        for _ in range(self.args.startup_runs):
+            _, done = self.wine(r"C:\bench\TreeBench.exe", "scan")
+            fields = dict(kv.split("=") for kv in done.stdout.split())
+            if fields.get("ok") == "1":
+                times.append(float(fields["scan_ms"]))
+        return times
 
     def report_sizes(self):
         out = ["### Executable size", ""]
