@@ -40,7 +40,7 @@ bool ReadListedAsLink(const CString& full, bool& link, ProtectedFolders& folders
 
 // A link's own place as its folder lists it: where its parent really is, and
 // its own long name.
-void AddListedPlace(const CString& full, ProtectedFolders& folders, Lookups& lookups, CStringArray& out)
+void AddListedPlace(const CString& full, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out)
 {
     WIN32_FIND_DATAW listed;
     ScopedFindHandle find(FindFirstFileW(L"\\\\?\\" + full, &listed));
@@ -52,10 +52,10 @@ void AddListedPlace(const CString& full, ProtectedFolders& folders, Lookups& loo
     int separator = full.GetLength() - 1;
     while (separator > 2 && full[separator] != L'\\')
         --separator;
-    CStringArray parent;
+    PlacedFolders parent;
     ResolveInto(full.Left(separator > 2 ? separator : 3), folders, lookups, parent);
-    for (int i = 0; i < parent.GetSize(); ++i)
-        out.Add(JoinPath(parent[i], listed.cFileName));
+    for (int i = 0; i < parent.places.GetSize(); ++i)
+        out.Add(JoinPath(parent.places[i], listed.cFileName));
 }
 
 // Where a folder that is not there would be: its nearest ancestor that is
@@ -111,7 +111,7 @@ CString PlaceOfMissing(const CString& full, ProtectedFolders& folders, Lookups& 
 // Opens the folder full names; a link at its name is opened as itself where
 // the platform allows. On failure the list is left incomplete, or the text
 // protects a folder that is not there.
-bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, Lookups& lookups, CStringArray& out,
+bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out,
                    ScopedFileHandle& folder)
 {
     // The long-path form opens folders deeper than MAX_PATH too, and reads the
@@ -155,7 +155,7 @@ CString DrivePathOfDeviceForm(const CString& text)
 // A device or NT form of a local path, opened as Win32 opens it: the folder is
 // protected where it really is, with everything that a drive path gets.
 void ResolveDeviceForm(const CString& text, const CString& drivePath, ProtectedFolders& folders, Lookups& lookups,
-                       CStringArray& out)
+                       PlacedFolders& out)
 {
     ScopedFileHandle entry(CreateFileW(text, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -186,7 +186,7 @@ bool IsDeviceForm(const CString& text)
 // A network path: where it leads on the local disk when it is this machine's,
 // nothing here when it is another's.
 void ResolveNetworkPath(const NetworkPath& path, const CString& full, ProtectedFolders& folders, Lookups& lookups,
-                        CStringArray& out)
+                        PlacedFolders& out)
 {
     CString local;
     switch (lookups.network.Place(path, folders.windows, local))
@@ -212,7 +212,7 @@ bool IsDrivePath(const CString& path)
     return path.GetLength() >= 3 && path[1] == L':' && path[2] == L'\\';
 }
 
-void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, CStringArray& out)
+void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out)
 {
     const CString drivePath = DrivePathOfDeviceForm(text);
     if (!drivePath.IsEmpty())
@@ -257,7 +257,10 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
     }
     // A folder Windows names on no local drive is no place the removal reaches.
     const CString place = ReadFolderPlace(entry.Get(), full);
-    out.Add(place.IsEmpty() ? full : place);
+    if (place.IsEmpty())
+        out.Add(full);
+    else
+        out.Add(place, facts.id);
     const bool openedAsLink = IsLink(facts.attributes, facts.reparseTag);
     entry.Reset();
     if (full.GetLength() == 3)
@@ -274,21 +277,24 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
     if (!OpenProtected(full, 0, folders, lookups, out, target))
         return;
     const CString targetPlace = ReadFolderPlace(target.Get(), full);
+    HandleFacts targetFacts;
     if (!targetPlace.IsEmpty())
-        out.Add(targetPlace);
+        out.Add(targetPlace, ReadHandleFacts(target.Get(), targetFacts) ? targetFacts.id : 0);
 }
 
-CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& lookups)
+CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& lookups, ULONGLONG& id)
 {
-    CStringArray places;
+    PlacedFolders placed;
+    id = 0;
     if (!text.IsEmpty())
-        ResolveInto(text, folders, lookups, places);
-    if (places.GetSize() == 0)
+        ResolveInto(text, folders, lookups, placed);
+    if (placed.places.GetSize() == 0)
     {
         folders.complete = false;
         return CString();
     }
-    return places[0];
+    id = placed.ids[0];
+    return placed.places[0];
 }
 
 AncestorAnswer JudgeAncestor(bool opened, bool placed, DWORD openError)

@@ -26,6 +26,21 @@ struct Lookups
     void AddMissing(const CString& path) { missing.Add(PathKey(path), true); }
 };
 
+// Places where protected folders are, each with the id of the folder opened
+// there while it was placed (0 where none was: a folder not there yet), so
+// that a folder put there since can be told from it.
+struct PlacedFolders
+{
+    CStringArray places;
+    IdList ids;
+
+    void Add(const CString& place, ULONGLONG id = 0)
+    {
+        places.Add(place);
+        ids.push_back(id);
+    }
+};
+
 // Where the folder that text names really is, added to out, from its entry
 // opened once (a link as itself where the platform allows, so that what is
 // judged is what was opened), and, for a link, where it leads too. A folder
@@ -34,11 +49,11 @@ struct Lookups
 // path to this machine is taken where it leads on the local disk; one to
 // another machine protects nothing here; any other text that names no drive
 // path (a device, a server without a share) leaves the list incomplete.
-void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, CStringArray& out);
+void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out);
 
-// The one place a folder must resolve to: the first answer, or nothing, and
-// then the list is incomplete.
-CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& lookups);
+// The one place a folder must resolve to, and the id of the folder opened
+// there: the first answer, or nothing, and then the list is incomplete.
+CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& lookups, ULONGLONG& id);
 
 // Which places protect a folder besides the one its entry, opened as itself
 // where the platform allows, shows. openedAsLink: the opened entry is a link

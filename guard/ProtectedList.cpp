@@ -33,14 +33,18 @@ void SortUnique(CStringArray& texts, CStringArray& unique)
 
 // The ids along a protected place: the folder (or, when it is not there yet,
 // the nearest folder on its way that is) and every folder above it. A place
-// on no local drive, or on a drive that is not there, is none the removal reaches.
-void KeepWay(const CString& place, ProtectedFolders& folders, WayCache& cache, ULONGLONG* last)
+// on no local drive, or on a drive that is not there, is none the removal
+// reaches. Where a folder was opened at the place while it was placed
+// (opened, not 0), the folder there now must be that one: another put there
+// meanwhile leaves the list incomplete.
+void KeepWay(const CString& place, ULONGLONG opened, ProtectedFolders& folders, WayCache& cache, ULONGLONG* last)
 {
     if (!IsDrivePath(place))
         return;
     FolderWay way;
     const WayRead read = ReadWayAlongPlace(place, way, &cache);
-    if (read == WayRead::Failed || (last && read != WayRead::Whole))
+    const bool same = opened == 0 || (read == WayRead::Whole && way.ids.back() == opened);
+    if (read == WayRead::Failed || (last && read != WayRead::Whole) || !same)
     {
         folders.complete = false;
         return;
@@ -53,15 +57,15 @@ void KeepWay(const CString& place, ProtectedFolders& folders, WayCache& cache, U
 
 // What the guard compares: the ids of every protected folder and of the
 // folders above it, and those of the Windows and profiles folders, which must be there.
-void KeepIdentities(ProtectedFolders& folders)
+void KeepIdentities(ProtectedFolders& folders, ULONGLONG windowsOpened, ULONGLONG profilesOpened, const IdList& keepOpened)
 {
     WayCache cache;
-    KeepWay(folders.windows, folders, cache, &folders.windowsId);
-    KeepWay(folders.profiles, folders, cache, &folders.profilesId);
+    KeepWay(folders.windows, windowsOpened, folders, cache, &folders.windowsId);
+    KeepWay(folders.profiles, profilesOpened, folders, cache, &folders.profilesId);
     if (!IsDrivePath(folders.windows) || !IsDrivePath(folders.profiles))
         folders.complete = false;
     for (int i = 0; i < folders.keep.GetSize(); ++i)
-        KeepWay(folders.keep[i], folders, cache, nullptr);
+        KeepWay(folders.keep[i], keepOpened[static_cast<size_t>(i)], folders, cache, nullptr);
     folders.kept.Seal();
 }
 
@@ -71,8 +75,8 @@ void ProtectedListReading::ReadSystemFolders()
 {
     m_folders.complete = true;  // until a source fails to answer
     const CString windows = SystemWindowsFolder();
-    m_folders.windows = ResolveOne(windows, m_folders, m_lookups);
-    m_folders.profiles = ResolveOne(ProfilesFolder(), m_folders, m_lookups);
+    m_folders.windows = ResolveOne(windows, m_folders, m_lookups, m_windowsOpened);
+    m_folders.profiles = ResolveOne(ProfilesFolder(), m_folders, m_lookups, m_profilesOpened);
     m_machine = MachineVariables(windows, m_names);
 }
 
@@ -100,16 +104,17 @@ void ProtectedListReading::PlaceNames()
 {
     CStringArray unique;
     SortUnique(m_names.texts, unique);
-    CStringArray keep;
+    PlacedFolders keep;
     for (int i = 0; i < unique.GetSize(); ++i)
         ResolveInto(unique[i], m_folders, m_lookups, keep);
-    m_folders.keep = keep;
+    m_folders.keep = keep.places;
+    m_keepOpened = keep.ids;
     m_folders.complete = m_folders.complete && m_names.complete;
 }
 
 ProtectedFolders ProtectedListReading::Finish()
 {
-    KeepIdentities(m_folders);
+    KeepIdentities(m_folders, m_windowsOpened, m_profilesOpened, m_keepOpened);
     return m_folders;
 }
 

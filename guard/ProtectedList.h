@@ -34,4 +34,7 @@ private:
     FolderNames m_names;
     Lookups m_lookups;
     VariableTable m_machine;
+    ULONGLONG m_windowsOpened = 0;  // the ids of the folders opened where each place was read
+    ULONGLONG m_profilesOpened = 0;
+    IdList m_keepOpened;
 };

@@ -153,6 +153,39 @@ TEST_F(ProtectedList, EverySpellingOfAFolderProtectsThatFolder)
     RemoveTree(L"C:\\VELTOR Link");
 }
 
+// A folder is placed when its name is opened, and its ids are read after:
+// a folder put at its place in between is not the one that was placed, and
+// the list is incomplete instead of protecting the newcomer alone.
+TEST_F(ProtectedList, AFolderReplacedWhileTheListIsReadLeavesItIncomplete)
+{
+    CreateFolders(L"C:\\VELTOR Test\\Docs");
+    ScopedRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             key.Receive(), nullptr));
+    const wchar_t docs[] = L"C:\\VELTOR Test\\Docs";
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), L"VELTOR Test Docs", 0, REG_SZ, reinterpret_cast<const BYTE*>(docs),
+                                            sizeof docs));
+    for (const bool replaced : { false, true })
+    {
+        SCOPED_TRACE(replaced ? "replaced in between" : "left as it was");
+        ProtectedListReading reading;
+        reading.ReadSystemFolders();
+        reading.ReadProgramFolders();
+        reading.ReadRegisteredProfiles();
+        reading.ReadLoadedUsers();
+        reading.ReadKnownFolders();
+        reading.PlaceNames();
+        if (replaced)
+        {
+            MoveFolder(docs, L"C:\\VELTOR Test\\Docs Before");
+            CreateFolders(docs);
+        }
+        const ProtectedFolders folders = reading.Finish();
+        EXPECT_EQ(!replaced, folders.complete);
+    }
+    RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
+}
+
 // A network path that leads back to this machine opens a local folder: by its
 // names, its addresses, a device or NT form, a share of its own, or a drive
 // letter that the user's settings map to one of these. That folder is
