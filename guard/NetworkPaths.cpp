@@ -118,16 +118,41 @@ CString LookupName(const CString& server)
     return address;
 }
 
+// A numeric address, read as it stands (a scope changes no machine); false
+// for a name.
+bool ReadNumericAddress(const CString& name, CString& text)
+{
+    const int scope = name.Find(L"%");
+    const CString address = scope < 0 ? name : name.Left(scope);
+    IN_ADDR v4;
+    IN6_ADDR v6;
+    wchar_t written[INET6_ADDRSTRLEN] = L"";
+    if (InetPtonW(AF_INET, address, &v4) == 1)
+        InetNtopW(AF_INET, &v4, written, INET6_ADDRSTRLEN);
+    else if (InetPtonW(AF_INET6, address, &v6) == 1)
+        InetNtopW(AF_INET6, &v6, written, INET6_ADDRSTRLEN);
+    text = written;
+    return !text.IsEmpty();
+}
+
 ServerAddresses LookUpServer(const CString& server)
 {
     ServerAddresses resolved;
     WinsockSession winsock;
     if (!winsock.Started())
         return resolved;
+    const CString name = LookupName(server);
+    CString numeric;
+    if (ReadNumericAddress(name, numeric))
+    {
+        resolved.lookup = NameLookup::Addresses;
+        resolved.addresses.Add(numeric);
+        return resolved;
+    }
     ADDRINFOW hints = {};
     hints.ai_family = AF_UNSPEC;
     ADDRINFOW* found = nullptr;
-    const int status = GetAddrInfoW(LookupName(server), nullptr, &hints, &found);
+    const int status = GetAddrInfoW(name, nullptr, &hints, &found);
     if (status == WSAHOST_NOT_FOUND || status == WSANO_DATA)
         resolved.lookup = NameLookup::NoSuchName;
     else if (status == 0)
