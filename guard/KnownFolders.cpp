@@ -166,7 +166,14 @@ KnownDefinition KnownFolderAsker::Definition(REFKNOWNFOLDERID id)
     KnownDefinition read;
     IKnownFolder* folder = nullptr;
     if (m_manager && (FAILED(m_manager->GetFolder(id, &folder)) || !folder))
+    {
+        // Wine hands out a folder it could not set up along with the failure:
+        // let it go, and never ask it anything.
+        if (folder)
+            folder->Release();
+        folder = nullptr;
         read.kind = KnownDefinition::Kind::NotDefined;
+    }
     KF_CATEGORY category;
     KNOWNFOLDER_DEFINITION definition = {};
     if (folder && SUCCEEDED(folder->GetCategory(&category)) && category == KF_CATEGORY_VIRTUAL)

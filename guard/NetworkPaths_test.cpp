@@ -112,7 +112,9 @@ TEST(NetworkPaths, TheFolderAShareServes)
         CString folder;
         EXPECT_EQ(row.expected, JudgeShare(row.share, L"C:\\windows", row.record, folder));
         if (row.expected == ShareAnswer::Folder)
+        {
             EXPECT_STREQ(row.folder, folder);
+        }
     }
     CString folder;
     EXPECT_EQ(ShareAnswer::Unknown, JudgeShare(L"ADMIN$", L"", absent, folder)) << "the Windows folder not known";

@@ -282,7 +282,9 @@ TEST_F(ProtectedList, NamesThatLeadNowhereLocalAndNamesThatCannotBePlaced)
         const ProtectedFolders folders = ReadProtectedFolders();
         EXPECT_EQ(row.complete, folders.complete);
         if (row.complete)
+        {
             EXPECT_FALSE(IsProtectedFolder(docs, folders)) << "a folder here protected by a name of none";
+        }
     }
     RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
 }
