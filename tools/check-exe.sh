@@ -6,7 +6,7 @@ exe=$1
 dump=$(i686-w64-mingw32-objdump -p "$exe")
 grep -q "^Magic[[:space:]]*010b" <<< "$dump" || { echo "$exe: not a PE32 image" >&2; exit 1; }
 grep -q "^Subsystem[[:space:]]*00000002" <<< "$dump" || { echo "$exe: not a GUI program" >&2; exit 1; }
-allowed='^(kernel32|user32|gdi32|advapi32|shell32|shlwapi|ole32|comctl32|userenv|ws2_32|iphlpapi|msvcrt)\.dll$'
+allowed='^(kernel32|user32|gdi32|advapi32|shell32|shlwapi|ole32|comctl32|userenv|msvcrt)\.dll$'
 for dll in $(awk '/DLL Name:/ {print tolower($3)}' <<< "$dump"); do
     grep -Eq "$allowed" <<< "$dll" || { echo "$exe imports $dll, which is not part of Windows" >&2; exit 1; }
 done
