@@ -176,6 +176,35 @@ void ResolveDeviceForm(const CString& text, const CString& drivePath, ProtectedF
         ResolveInto(place, folders, lookups, out);
 }
 
+// Whether text is a device or NT form, which Win32 takes as it stands.
+bool IsDeviceForm(const CString& text)
+{
+    return text.GetLength() >= 4 && text[0] == L'\\' && text[3] == L'\\' &&
+           ((text[1] == L'\\' && (text[2] == L'?' || text[2] == L'.')) || (text[1] == L'?' && text[2] == L'?'));
+}
+
+// A network path: where it leads on the local disk when it is this machine's,
+// nothing here when it is another's.
+void ResolveNetworkPath(const NetworkPath& path, const CString& full, ProtectedFolders& folders, Lookups& lookups,
+                        PlacedFolders& out)
+{
+    CString local;
+    switch (lookups.network.Place(path, folders.windows, local))
+    {
+    case ServerAnswer::ThisMachine:
+        // Always a drive path (a share's folder is one), so this ends.
+        if (!local.IsEmpty())
+            ResolveInto(local, folders, lookups, out);
+        break;
+    case ServerAnswer::Another:
+        out.Add(full);  // no place the removal reaches: its text stands for it
+        break;
+    case ServerAnswer::Unknown:
+        folders.complete = false;
+        break;
+    }
+}
+
 } // namespace
 
 bool IsDrivePath(const CString& path)
@@ -191,6 +220,15 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
         ResolveDeviceForm(text, drivePath, folders, lookups, out);
         return;
     }
+    NetworkPath network;
+    if (IsDeviceForm(text))
+    {
+        if (SplitNetworkPath(text, network))
+            ResolveNetworkPath(network, text, folders, lookups, out);
+        else
+            folders.complete = false;
+        return;
+    }
     CString full;
     if (!FullPathOf(text, full))
     {
@@ -200,10 +238,12 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
     // A folder named with a trailing separator is the folder itself.
     if (full.GetLength() > 3 && full[full.GetLength() - 1] == L'\\')
         full = full.Left(full.GetLength() - 1);
-    // A network or device path is no place the removal reaches; its text stands for it.
     if (!IsDrivePath(full))
     {
-        out.Add(full);
+        if (SplitNetworkPath(full, network))
+            ResolveNetworkPath(network, full, folders, lookups, out);
+        else
+            folders.complete = false;
         return;
     }
     ScopedFileHandle entry;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "afx/afxstr.h"
+#include "guard/NetworkPaths.h"
 #include "guard/ProtectedFolders.h"
 #include "host/IdCollections.h"
 
@@ -19,6 +20,7 @@ struct Lookups
 {
     PathTable<bool> missing;         // full paths seen not there
     PathTable<CString> foundPlace;   // full paths seen there, and where each really is
+    NetworkPlaces network;           // where network paths to this machine lead
 
     bool IsMissing(const CString& path) const { return missing.Find(PathKey(path)) != nullptr; }
     void AddMissing(const CString& path) { missing.Add(PathKey(path), true); }
@@ -44,7 +46,9 @@ struct PlacedFolders
 // judged is what was opened), and, for a link, where it leads too. A folder
 // that is not there is protected by its full path and where it would be; one
 // that is there and cannot be opened leaves the list incomplete. A network
-// or device path is no place the removal reaches: its text stands for it.
+// path to this machine is taken where it leads on the local disk; one to
+// another machine protects nothing here; any other text that names no drive
+// path (a device, a server without a share) leaves the list incomplete.
 void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out);
 
 // The one place a folder must resolve to, and the id of the folder opened

@@ -1,4 +1,7 @@
 // The protected folders as the bench's prefix names them.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
 #include "guard/ProtectedList.h"
 
 #include <shlobj.h>
@@ -24,6 +27,13 @@ bool Holds(const ProtectedFolders& folders, const wchar_t* folder)
             return true;
     }
     return false;
+}
+
+// A plain string value under key, as the shell writes a folder setting.
+LONG SetText(HKEY key, const wchar_t* name, const std::wstring& text)
+{
+    return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
 }
 
 class ProtectedList : public testing::Test
@@ -142,9 +152,7 @@ TEST_F(ProtectedList, EverySpellingOfAFolderProtectsThatFolder)
     for (const std::wstring& spelling : spellings)
     {
         SCOPED_TRACE(std::string(spelling.begin(), spelling.end()));
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), L"VELTOR Test Docs", 0, REG_SZ,
-                                                reinterpret_cast<const BYTE*>(spelling.c_str()),
-                                                static_cast<DWORD>((spelling.size() + 1) * sizeof(wchar_t))));
+        ASSERT_EQ(ERROR_SUCCESS, SetText(key.Get(), L"VELTOR Test Docs", spelling));
         const ProtectedFolders folders = ReadProtectedFolders();
         EXPECT_TRUE(folders.complete);
         EXPECT_TRUE(IsProtectedFolder(docs, folders));
@@ -186,6 +194,154 @@ TEST_F(ProtectedList, AFolderReplacedWhileTheListIsReadLeavesItIncomplete)
     RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
 }
 
+// A network path that leads back to this machine opens a local folder: by its
+// names, its addresses, a device or NT form, a share of its own, or a drive
+// letter that the user's settings map to one of these. That folder is
+// protected where it is on the local disk.
+TEST_F(ProtectedList, ANetworkPathBackToThisMachineProtectsTheLocalFolder)
+{
+    const std::wstring shares = L"SYSTEM\\CurrentControlSet\\Services\\LanmanServer\\Shares";
+    const std::wstring mapping = L"Network\\Q";
+    CreateFolders(L"C:\\VELTOR Test\\Docs");
+    const FolderWay docs = WayOf(L"C:\\VELTOR Test\\Docs");
+    ASSERT_FALSE(docs.ids.empty());
+    wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = L"";
+    DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+    ASSERT_TRUE(GetComputerNameW(computer, &length));
+    const wchar_t record[] = L"Path=C:\\VELTOR Test\0Type=0\0";
+    ScopedRegKey share;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, shares.c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, share.Receive(), nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(share.Get(), L"VELTOR Share", 0, REG_MULTI_SZ,
+                                            reinterpret_cast<const BYTE*>(record), sizeof record));
+    ScopedRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             key.Receive(), nullptr));
+    {
+        const ProtectedFolders folders = ReadProtectedFolders();
+        ASSERT_TRUE(folders.complete);
+        ASSERT_FALSE(IsProtectedFolder(docs, folders)) << "protected before any setting names it";
+    }
+    struct { std::wstring setting; const wchar_t* mappedQ; } const rows[] = {
+        { L"\\\\localhost\\C$\\VELTOR Test\\Docs", nullptr },
+        { L"\\\\LOCALHOST\\c$\\veltor test\\Docs\\", nullptr },
+        { L"//localhost/C$/VELTOR Test/Docs", nullptr },
+        { L"\\\\127.0.0.1\\C$\\VELTOR Test\\Docs", nullptr },
+        { L"\\\\--1.ipv6-literal.net\\C$\\VELTOR Test\\Docs", nullptr },
+        { std::wstring(L"\\\\") + computer + L"\\C$\\VELTOR Test\\Docs", nullptr },
+        { L"\\\\?\\UNC\\localhost\\C$\\VELTOR Test\\Docs", nullptr },
+        { L"\\??\\UNC\\localhost\\C$\\VELTOR Test\\Docs", nullptr },
+        { L"\\\\localhost\\VELTOR Share\\Docs", nullptr },
+        { L"Q:\\Docs", L"\\\\localhost\\C$\\VELTOR Test" },
+        { L"Q:\\VELTOR Test\\Docs", L"\\\\127.0.0.1\\C$" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.setting.begin(), row.setting.end()));
+        ScopedRegKey drive;
+        if (row.mappedQ)
+        {
+            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, mapping.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                     nullptr, drive.Receive(), nullptr));
+            ASSERT_EQ(ERROR_SUCCESS, SetText(drive.Get(), L"RemotePath", row.mappedQ));
+        }
+        ASSERT_EQ(ERROR_SUCCESS, SetText(key.Get(), L"VELTOR Test Docs", row.setting));
+        const ProtectedFolders folders = ReadProtectedFolders();
+        if (row.mappedQ)
+            RegDeleteKeyW(HKEY_CURRENT_USER, mapping.c_str());
+        EXPECT_TRUE(folders.complete);
+        EXPECT_TRUE(IsProtectedFolder(docs, folders));
+    }
+    RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
+    RegDeleteValueW(share.Get(), L"VELTOR Share");
+}
+
+// An address of this machine's own, neither loopback nor unspecified, as the
+// network stack picks it to reach elsewhere; empty where there is none. No
+// packet is sent: a datagram socket connected only chooses its source.
+std::wstring OwnRoutableAddress()
+{
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
+        return std::wstring();
+    std::wstring text;
+    const SOCKET probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in remote = {};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(9);
+    remote.sin_addr.s_addr = htonl(0xCB007109);  // 203.0.113.9, an address kept for documentation
+    sockaddr_in local = {};
+    int length = sizeof local;
+    if (probe != INVALID_SOCKET && connect(probe, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0 && local.sin_addr.s_addr != 0)
+    {
+        wchar_t written[INET_ADDRSTRLEN] = L"";
+        if (InetNtopW(AF_INET, &local.sin_addr, written, INET_ADDRSTRLEN))
+            text = written;
+    }
+    if (probe != INVALID_SOCKET)
+        closesocket(probe);
+    WSACleanup();
+    return text;
+}
+
+// A server named by one of this machine's own addresses, which only its own
+// network stack accepts as its own, is this machine.
+TEST_F(ProtectedList, AServerNamedByAnAddressOfItsOwnIsThisMachine)
+{
+    const std::wstring address = OwnRoutableAddress();
+    if (address.empty() || address.compare(0, 4, L"127.") == 0)
+        GTEST_SKIP() << "this machine has no route elsewhere, so no address of its own but loopback";
+    CreateFolders(L"C:\\VELTOR Test\\Docs");
+    const FolderWay docs = WayOf(L"C:\\VELTOR Test\\Docs");
+    ASSERT_FALSE(docs.ids.empty());
+    ScopedRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             key.Receive(), nullptr));
+    const std::wstring setting = L"\\\\" + address + L"\\C$\\VELTOR Test\\Docs";
+    SCOPED_TRACE(std::string(setting.begin(), setting.end()));
+    ASSERT_EQ(ERROR_SUCCESS, SetText(key.Get(), L"VELTOR Test Docs", setting));
+    const ProtectedFolders folders = ReadProtectedFolders();
+    RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
+    EXPECT_TRUE(folders.complete);
+    EXPECT_TRUE(IsProtectedFolder(docs, folders));
+}
+
+// A network path to another machine names nothing here, where the removal
+// never reaches, and leaves the list complete; a name the program cannot
+// place (a share this machine does not have, a server without a share, a
+// device that is no drive) leaves it incomplete.
+TEST_F(ProtectedList, NamesThatLeadNowhereLocalAndNamesThatCannotBePlaced)
+{
+    CreateFolders(L"C:\\VELTOR Test\\Docs");
+    const FolderWay docs = WayOf(L"C:\\VELTOR Test\\Docs");
+    ASSERT_FALSE(docs.ids.empty());
+    ScopedRegKey key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             key.Receive(), nullptr));
+    ASSERT_TRUE(ReadProtectedFolders().complete) << "incomplete before any row";
+    struct { const wchar_t* setting; bool complete; } const rows[] = {
+        { L"\\\\203.0.113.9\\Docs\\VELTOR Test\\Docs", true },  // an address of no machine of this one's
+        { L"\\\\localhost\\IPC$", true },                          // a share that is no folder
+        { L"\\\\localhost\\VELTOR No Such Share\\Docs", false },
+        { L"\\\\localhost", false },
+        { L"\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\Docs", false },
+        { L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\Docs", false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.setting)));
+        ASSERT_EQ(ERROR_SUCCESS, SetText(key.Get(), L"VELTOR Test Docs", row.setting));
+        const ProtectedFolders folders = ReadProtectedFolders();
+        EXPECT_EQ(row.complete, folders.complete);
+        if (row.complete)
+        {
+            EXPECT_FALSE(IsProtectedFolder(docs, folders)) << "a folder here protected by a name of none";
+        }
+    }
+    RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
+}
+
 // A folder setting that is a plain string (REG_SZ) may be taken as it stands:
 // that folder is protected, and so is what it expands to; a name in it that
 // no variable defines leaves it as it stands, and the list complete.
@@ -212,9 +368,7 @@ TEST_F(ProtectedList, PlainStringSettingsProtectTheTextAsItStands)
         const FolderWay folder = WayOf(row.folder);
         ASSERT_FALSE(folder.ids.empty()) << "the fixture does not reach the folder";
         ASSERT_FALSE(IsProtectedFolder(folder, ReadProtectedFolders())) << "protected before the setting names it";
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), L"VELTOR Test Sz", 0, REG_SZ,
-                                                reinterpret_cast<const BYTE*>(row.value.c_str()),
-                                                static_cast<DWORD>((row.value.size() + 1) * sizeof(wchar_t))));
+        ASSERT_EQ(ERROR_SUCCESS, SetText(key.Get(), L"VELTOR Test Sz", row.value));
         const ProtectedFolders folders = ReadProtectedFolders();
         EXPECT_TRUE(folders.complete);
         EXPECT_TRUE(IsProtectedFolder(folder, folders));

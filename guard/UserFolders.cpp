@@ -15,6 +15,7 @@ const wchar_t kProfileListKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVers
 // Below a user's own root.
 const wchar_t kUserShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t kNetworkKey[] = L"Network";
 // A user's settings file, in the profile.
 const wchar_t kUserSettingsFile[] = L"NTUSER.DAT";
 const wchar_t kSystemSid[] = L"S-1-5-18";
@@ -98,12 +99,73 @@ void AddUserVariableFolders(const VariableTable& variables, FolderNames& names)
     }
 }
 
+// The network path that each drive letter a user's settings map stands for
+// (Network\<letter>: RemotePath), by letter; empty where none is mapped.
+struct MappedDrives
+{
+    CString remote[26];
+
+    static int Index(wchar_t letter)
+    {
+        const wchar_t upper = letter >= L'a' && letter <= L'z' ? static_cast<wchar_t>(letter - L'a' + L'A') : letter;
+        return upper >= L'A' && upper <= L'Z' ? upper - L'A' : -1;
+    }
+};
+
+void ReadMappedDrives(HKEY user, MappedDrives& drives, FolderNames& names)
+{
+    ScopedRegKey network;
+    if (!OpenKeyToRead(user, kNetworkKey, network, names))
+        return;
+    const KeyShape shape = ReadKeyShape(network.Get());
+    CString letter;
+    for (DWORD index = 0; SubkeyName(network.Get(), index, letter, names); ++index)
+    {
+        const int slot = letter.GetLength() == 1 ? MappedDrives::Index(letter[0]) : -1;
+        ScopedRegKey drive;
+        if (slot < 0 || !OpenKeyToRead(network.Get(), letter, drive, names))
+            continue;
+        CString remote;
+        switch (ReadStringValue(drive.Get(), L"RemotePath", remote))
+        {
+        case StringRead::Text:
+            drives.remote[slot] = remote;
+            break;
+        case StringRead::None:
+            break;
+        case StringRead::Failed:
+            names.complete = false;
+            break;
+        }
+    }
+    RequireSameShape(network.Get(), shape, names);
+}
+
+// A user's folders on a drive letter that user's settings map are where the
+// letter leads for that user: the same names below its network path. The
+// folders named from first on are this user's.
+void AddMappedPlaces(const MappedDrives& drives, int first, FolderNames& names)
+{
+    const int end = names.texts.GetSize();
+    for (int i = first; i < end; ++i)
+    {
+        const CString text = names.texts[i];
+        const int slot = text.GetLength() >= 2 && text[1] == L':' ? MappedDrives::Index(text[0]) : -1;
+        if (slot < 0 || drives.remote[slot].IsEmpty())
+            continue;
+        const CString rest = text.Mid(2);
+        names.Add(rest.IsEmpty() || rest[0] == L'\\' ? drives.remote[slot] + rest
+                                                      : JoinPath(drives.remote[slot], rest));
+    }
+}
+
 // The folders a user's settings name (user is the root of them: that user's
 // key under HKEY_USERS, or the user's settings file), expanded with that
 // user's own variables: wherever a user moved a folder, it is protected there.
 void AddUserSettings(HKEY user, const CString& profile, const VariableTable& machine, FolderNames& names)
 {
     const VariableTable variables = UserVariables(user, profile, machine, names);
+    const int first = names.texts.GetSize();
     AddUserVariableFolders(variables, names);
     for (const wchar_t* keyName : { kUserShellFoldersKey, kShellFoldersKey })
     {
@@ -115,6 +177,9 @@ void AddUserSettings(HKEY user, const CString& profile, const VariableTable& mac
                                AddTypedSetting(setting, type, variables, names);
                            });
     }
+    MappedDrives drives;
+    ReadMappedDrives(user, drives, names);
+    AddMappedPlaces(drives, first, names);
 }
 
 } // namespace

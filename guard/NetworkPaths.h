@@ -1,0 +1,113 @@
+// Network paths that may lead back to this machine: "\\localhost\C$\Users",
+// "\\?\UNC\<this machine>\<a share>\...". Such a path opens a local folder,
+// which is protected where it is on the local disk; one that names another
+// machine protects nothing here, where the removal never reaches; one the
+// program cannot tell apart is unknown.
+#pragma once
+
+#include <windows.h>
+
+#include "afx/afxstr.h"
+#include "host/IdCollections.h"
+
+// "\\server\share\rest", as Win32 reads a network path, and its device and NT
+// forms ("\\?\UNC\server\share\rest", "\\.\UNC\...", "\??\UNC\..."); rest
+// may be empty. False for any other text, or one without a share.
+struct NetworkPath
+{
+    CString server;
+    CString share;
+    CString rest;
+};
+bool SplitNetworkPath(const CString& text, NetworkPath& path);
+
+// The names this machine answers to on the network.
+struct ThisMachine
+{
+    CStringArray names;     // "localhost", its NetBIOS and DNS names, the other names its server takes
+    bool complete = false;  // every name was read
+};
+
+// Whether an address is one of this machine's own.
+enum class AddressOwner
+{
+    ThisMachine,
+    Another,
+    Unknown,
+};
+// Loopback and unspecified addresses ("127.0.0.0/8", "0.0.0.0", "::1", "::",
+// and those mapped into IPv6) reach this machine whatever it is called. An
+// address is its bytes in network order: 4 of IPv4, 16 of IPv6.
+bool IsLoopbackOrUnspecified(const BYTE* address, int length);
+// What binding a socket to an address answered (0 or the error): only this
+// machine's own addresses can be bound.
+AddressOwner JudgeBinding(int error);
+
+// What looking a server's name up answered, and whose each address it gave
+// is (a numeric address is looked up as itself).
+enum class NameLookup
+{
+    Addresses,
+    NoSuchName,  // nothing on the network answers to it
+    Failed,      // no certain answer
+};
+struct ServerAddresses
+{
+    NameLookup lookup = NameLookup::Failed;
+    int own = 0;      // addresses of this machine, loopback and unspecified ones among them
+    int others = 0;   // addresses of other machines
+    int unknown = 0;  // addresses no one could tell
+};
+
+enum class ServerAnswer
+{
+    ThisMachine,
+    Another,
+    Unknown,
+};
+// Whether server is this machine: one of its names, or a name that leads to
+// one of its addresses. Another only when this machine's names were all read
+// and every address the lookup answered with is another machine's.
+ServerAnswer JudgeServer(const CString& server, const ThisMachine& machine, const ServerAddresses& resolved);
+
+// A share as this machine's server records it: the value named for it under
+// LanmanServer\Shares, a list of "Key=value" lines.
+struct ShareRecord
+{
+    enum class State
+    {
+        Read,
+        Absent,
+        Failed,  // there, and not read, or not a list of lines
+    };
+    State state = State::Failed;
+    CStringArray lines;
+};
+
+enum class ShareAnswer
+{
+    Folder,    // the share is this local folder
+    NoFolder,  // a share that is no folder ("IPC$")
+    Unknown,
+};
+// The local folder that this machine's share serves: "X$" is drive X's root,
+// "ADMIN$" the Windows folder, any other the "Path=" of its record, which must
+// be a drive path.
+ShareAnswer JudgeShare(const CString& share, const CString& windows, const ShareRecord& record, CString& folder);
+
+// Where on the local disk network paths lead, learnt once per server.
+class NetworkPlaces
+{
+public:
+    // For a path to this machine, the local path it opens (its share's folder
+    // and the rest of its names; empty for a share that is no folder).
+    // windows: where the Windows folder is, which "ADMIN$" serves.
+    ServerAnswer Place(const NetworkPath& path, const CString& windows, CString& local);
+
+private:
+    ServerAnswer Server(const CString& server);
+
+    ThisMachine m_machine;
+    bool m_machineRead = false;
+    PathTable<int> m_servers;
+};
