@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "afx/afxstr.h"
-#include "guard/NetworkPaths.h"
+#include "guard/NetworkPlaces.h"
 #include "guard/ProtectedFolders.h"
 #include "host/IdCollections.h"
 

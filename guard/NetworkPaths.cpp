@@ -1,22 +1,11 @@
-#include "host/NetworkCalls.h"
-
 #include "guard/NetworkPaths.h"
 
 #include <cwchar>
 
-#include "host/GrowingText.h"
 #include "host/NameCompare.h"
-#include "host/PathJoin.h"
-#include "host/RegistryText.h"
-#include "host/ScopedHandles.h"
 
 namespace
 {
-
-const wchar_t kServerParametersKey[] = L"SYSTEM\\CurrentControlSet\\Services\\LanmanServer\\Parameters";
-const wchar_t kSharesKey[] = L"SYSTEM\\CurrentControlSet\\Services\\LanmanServer\\Shares";
-// A share's record is a few short lines; anything longer is not one.
-const DWORD kLongestRecordBytes = 256 * 1024;
 
 bool StartsWithIgnoringCase(const CString& text, const wchar_t* prefix)
 {
@@ -40,253 +29,6 @@ bool Holds(const CStringArray& list, const CString& item)
             return true;
     }
     return false;
-}
-
-// The lines of a REG_MULTI_SZ value, up to its end whether or not it is terminated.
-CStringArray LinesOf(const RegistryData& data)
-{
-    CStringArray lines;
-    const wchar_t* text = reinterpret_cast<const wchar_t*>(data.bytes.Data());
-    const int count = static_cast<int>(data.size / sizeof(wchar_t));
-    for (int start = 0, i = 0; i <= count; ++i)
-    {
-        if (i == count || text[i] == L'\0')
-        {
-            if (i > start)
-                lines.Add(CString(text + start, i - start));
-            start = i + 1;
-        }
-    }
-    return lines;
-}
-
-// Windows Sockets for as long as it lives.
-class WinsockSession
-{
-public:
-    WinsockSession()
-    {
-        WSADATA data;
-        const NetworkCalls& calls = Network();
-        m_started = calls.startup && calls.cleanup && calls.startup(MAKEWORD(2, 2), &data) == 0;
-    }
-    ~WinsockSession()
-    {
-        if (m_started)
-            Network().cleanup();
-    }
-    WinsockSession(const WinsockSession&) = delete;
-    WinsockSession& operator=(const WinsockSession&) = delete;
-    bool Started() const { return m_started; }
-
-private:
-    bool m_started = false;
-};
-
-// The address an IPv6 literal name spells ("fe80--1s4.ipv6-literal.net" is
-// "fe80::1%4"), which Windows' network paths accept; the name itself otherwise.
-CString LookupName(const CString& server)
-{
-    const wchar_t kLiteral[] = L".ipv6-literal.net";
-    const int suffix = static_cast<int>(wcslen(kLiteral));
-    const int length = server.GetLength() - suffix;
-    if (length <= 0 || !EqualIgnoringCase(server.GetString() + length, suffix, kLiteral, suffix))
-        return server;
-    CString address;
-    for (int i = 0; i < length; ++i)
-        address += server[i] == L'-' ? L':' : (server[i] == L's' || server[i] == L'S') ? L'%' : server[i];
-    return address;
-}
-
-// A numeric address, read as Windows' own name lookup reads it; false for a name.
-bool ReadNumericAddress(const CString& name, SOCKADDR_INET& address)
-{
-    const NetworkCalls& calls = Network();
-    ZeroMemory(&address, sizeof address);
-    ULONG scope = 0;
-    USHORT port = 0;
-    if (calls.ipv4FromText && calls.ipv4FromText(name, FALSE, &address.Ipv4.sin_addr, &port) == 0 && port == 0)
-    {
-        address.si_family = AF_INET;
-        return true;
-    }
-    if (calls.ipv6FromText && calls.ipv6FromText(name, &address.Ipv6.sin6_addr, &scope, &port) == 0 && port == 0)
-    {
-        address.si_family = AF_INET6;
-        address.Ipv6.sin6_scope_id = scope;
-        return true;
-    }
-    return false;
-}
-
-// Whose address this is, by binding a socket to it: only this machine's own
-// can be bound. No connection is made and nothing listens.
-AddressOwner OwnerOf(const SOCKADDR_INET& address)
-{
-    const bool v4 = address.si_family == AF_INET;
-    const BYTE* bytes = v4 ? reinterpret_cast<const BYTE*>(&address.Ipv4.sin_addr) : address.Ipv6.sin6_addr.s6_addr;
-    if (IsLoopbackOrUnspecified(bytes, v4 ? 4 : 16))
-        return AddressOwner::ThisMachine;
-    const NetworkCalls& calls = Network();
-    if (!calls.socket || !calls.bind || !calls.closeSocket || !calls.lastError)
-        return AddressOwner::Unknown;
-    const SOCKET probe = calls.socket(address.si_family, SOCK_STREAM, IPPROTO_TCP);
-    if (probe == INVALID_SOCKET)
-        return AddressOwner::Unknown;
-    SOCKADDR_INET local = address;
-    local.Ipv4.sin_port = 0;  // the same field for both families: any free port
-    const int length = v4 ? sizeof(SOCKADDR_IN) : sizeof(SOCKADDR_IN6);
-    const int error = calls.bind(probe, reinterpret_cast<const sockaddr*>(&local), length) == 0 ? 0 : calls.lastError();
-    calls.closeSocket(probe);
-    return JudgeBinding(error);
-}
-
-void Count(AddressOwner owner, ServerAddresses& resolved)
-{
-    switch (owner)
-    {
-    case AddressOwner::ThisMachine:
-        ++resolved.own;
-        break;
-    case AddressOwner::Another:
-        ++resolved.others;
-        break;
-    case AddressOwner::Unknown:
-        ++resolved.unknown;
-        break;
-    }
-}
-
-ServerAddresses LookUpServer(const CString& server)
-{
-    ServerAddresses resolved;
-    const NetworkCalls& calls = Network();
-    WinsockSession winsock;
-    if (!winsock.Started())
-        return resolved;
-    const CString name = LookupName(server);
-    SOCKADDR_INET numeric;
-    if (ReadNumericAddress(name, numeric))
-    {
-        resolved.lookup = NameLookup::Addresses;
-        Count(OwnerOf(numeric), resolved);
-        return resolved;
-    }
-    if (!calls.getAddrInfo || !calls.freeAddrInfo)
-        return resolved;
-    ADDRINFOW hints = {};
-    hints.ai_family = AF_UNSPEC;
-    ADDRINFOW* found = nullptr;
-    const int status = calls.getAddrInfo(name, nullptr, &hints, &found);
-    if (status == WSAHOST_NOT_FOUND || status == WSANO_DATA)
-        resolved.lookup = NameLookup::NoSuchName;
-    else if (status == 0)
-    {
-        resolved.lookup = NameLookup::Addresses;
-        for (const ADDRINFOW* entry = found; entry; entry = entry->ai_next)
-        {
-            const bool known = entry->ai_addr && (entry->ai_family == AF_INET || entry->ai_family == AF_INET6) &&
-                               entry->ai_addrlen <= sizeof(SOCKADDR_INET);
-            SOCKADDR_INET address = {};
-            if (known)
-                memcpy(&address, entry->ai_addr, entry->ai_addrlen);
-            Count(known ? OwnerOf(address) : AddressOwner::Unknown, resolved);
-        }
-    }
-    if (found)
-        calls.freeAddrInfo(found);
-    return resolved;
-}
-
-// One of this machine's names; false when it cannot be read (an empty name,
-// such as the domain part of a machine in none, is no failure).
-bool AddComputerName(COMPUTER_NAME_FORMAT format, CStringArray& names)
-{
-    DWORD size = 0;
-    if (GetComputerNameExW(format, nullptr, &size))
-        return true;
-    if (GetLastError() != ERROR_MORE_DATA)
-        return false;
-    WideBuffer name;
-    if (!name.Reserve(size + 1))
-        return false;
-    DWORD length = size + 1;
-    if (!GetComputerNameExW(format, name.Data(), &length))
-        return false;
-    if (length > 0)
-        names.Add(CString(name.Data(), static_cast<int>(length)));
-    return true;
-}
-
-// The other names this machine's server answers to; false when they are there and cannot be read.
-bool AddOptionalNames(CStringArray& names)
-{
-    ScopedRegKey key;
-    const LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kServerParametersKey, 0, KEY_READ | KEY_WOW64_64KEY,
-                                      key.Receive());
-    if (status == ERROR_FILE_NOT_FOUND)
-        return true;
-    if (status != ERROR_SUCCESS)
-        return false;
-    RegistryData data;
-    switch (ReadRegistryValue(key.Get(), L"OptionalNames", kLongestRecordBytes, data))
-    {
-    case ValueRead::Absent:
-        return true;
-    case ValueRead::TooLong:
-    case ValueRead::Failed:
-        return false;
-    case ValueRead::Read:
-        break;
-    }
-    if (data.type != REG_MULTI_SZ && data.type != REG_SZ)
-        return false;
-    const CStringArray optional = LinesOf(data);
-    for (int i = 0; i < optional.GetSize(); ++i)
-        names.Add(optional[i]);
-    return true;
-}
-
-ThisMachine ReadThisMachine()
-{
-    ThisMachine machine;
-    machine.names.Add(L"localhost");
-    bool complete = true;
-    for (const COMPUTER_NAME_FORMAT format :
-         { ComputerNameNetBIOS, ComputerNameDnsHostname, ComputerNameDnsFullyQualified, ComputerNamePhysicalNetBIOS,
-           ComputerNamePhysicalDnsHostname, ComputerNamePhysicalDnsFullyQualified })
-        complete = AddComputerName(format, machine.names) && complete;
-    complete = AddOptionalNames(machine.names) && complete;
-    machine.complete = complete;
-    return machine;
-}
-
-ShareRecord ReadShareRecord(const CString& share)
-{
-    ShareRecord record;
-    ScopedRegKey key;
-    const LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSharesKey, 0, KEY_READ | KEY_WOW64_64KEY, key.Receive());
-    if (status == ERROR_FILE_NOT_FOUND)
-        record.state = ShareRecord::State::Absent;
-    if (status != ERROR_SUCCESS)
-        return record;
-    RegistryData data;
-    switch (ReadRegistryValue(key.Get(), share, kLongestRecordBytes, data))
-    {
-    case ValueRead::Absent:
-        record.state = ShareRecord::State::Absent;
-        return record;
-    case ValueRead::TooLong:
-    case ValueRead::Failed:
-        return record;
-    case ValueRead::Read:
-        break;
-    }
-    if (data.type != REG_MULTI_SZ)
-        return record;
-    record.lines = LinesOf(data);
-    record.state = ShareRecord::State::Read;
-    return record;
 }
 
 bool IsDriveLetter(wchar_t ch)
@@ -321,6 +63,11 @@ bool SplitNetworkPath(const CString& text, NetworkPath& path)
     return true;
 }
 
+bool IsNameOf(const ThisMachine& machine, const CString& server)
+{
+    return Holds(machine.names, server);
+}
+
 bool IsLoopbackOrUnspecified(const BYTE* address, int length)
 {
     static const BYTE kMapped[12] = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff };
@@ -348,7 +95,7 @@ AddressOwner JudgeBinding(int error)
 
 ServerAnswer JudgeServer(const CString& server, const ThisMachine& machine, const ServerAddresses& resolved)
 {
-    if (Holds(machine.names, server))
+    if (IsNameOf(machine, server))
         return ServerAnswer::ThisMachine;
     if (resolved.lookup == NameLookup::Failed)
         return ServerAnswer::Unknown;
@@ -386,41 +133,4 @@ ShareAnswer JudgeShare(const CString& share, const CString& windows, const Share
         return drivePath ? ShareAnswer::Folder : ShareAnswer::Unknown;
     }
     return ShareAnswer::Unknown;
-}
-
-ServerAnswer NetworkPlaces::Server(const CString& server)
-{
-    const CString key = PathKey(server);
-    if (const int* known = m_servers.Find(key))
-        return static_cast<ServerAnswer>(*known);
-    if (!m_machineRead)
-    {
-        m_machine = ReadThisMachine();
-        m_machineRead = true;
-    }
-    // A name of this machine needs no lookup, which may wait on the network.
-    const ServerAnswer answer = Holds(m_machine.names, server) ? ServerAnswer::ThisMachine
-                                                                : JudgeServer(server, m_machine, LookUpServer(server));
-    m_servers.Add(key, static_cast<int>(answer));
-    return answer;
-}
-
-ServerAnswer NetworkPlaces::Place(const NetworkPath& path, const CString& windows, CString& local)
-{
-    local.Empty();
-    const ServerAnswer server = Server(path.server);
-    if (server != ServerAnswer::ThisMachine)
-        return server;
-    CString folder;
-    switch (JudgeShare(path.share, windows, ReadShareRecord(path.share), folder))
-    {
-    case ShareAnswer::Folder:
-        local = path.rest.IsEmpty() ? folder : JoinPath(folder, path.rest);
-        return ServerAnswer::ThisMachine;
-    case ShareAnswer::NoFolder:
-        return ServerAnswer::ThisMachine;
-    case ShareAnswer::Unknown:
-        break;
-    }
-    return ServerAnswer::Unknown;
 }

@@ -1,14 +1,15 @@
-// Network paths that may lead back to this machine: "\\localhost\C$\Users",
-// "\\?\UNC\<this machine>\<a share>\...". Such a path opens a local folder,
-// which is protected where it is on the local disk; one that names another
-// machine protects nothing here, where the removal never reaches; one the
-// program cannot tell apart is unknown.
+// How a network path reads, and the plain judgements over what the system
+// answered about it: whether its server is this machine, and which local
+// folder a share of this machine serves. Network paths that lead back to
+// this machine ("\\localhost\C$\Users", "\\?\UNC\<this machine>\<a
+// share>\...") open a local folder, which is protected where it is on the
+// local disk; one that names another machine protects nothing here, where the
+// removal never reaches; one the program cannot tell apart is unknown.
 #pragma once
 
 #include <windows.h>
 
 #include "afx/afxstr.h"
-#include "host/IdCollections.h"
 
 // "\\server\share\rest", as Win32 reads a network path, and its device and NT
 // forms ("\\?\UNC\server\share\rest", "\\.\UNC\...", "\??\UNC\..."); rest
@@ -27,6 +28,9 @@ struct ThisMachine
     CStringArray names;     // "localhost", its NetBIOS and DNS names, the other names its server takes
     bool complete = false;  // every name was read
 };
+
+// Whether server is one of the names of machine.
+bool IsNameOf(const ThisMachine& machine, const CString& server);
 
 // Whether an address is one of this machine's own.
 enum class AddressOwner
@@ -94,20 +98,3 @@ enum class ShareAnswer
 // "ADMIN$" the Windows folder, any other the "Path=" of its record, which must
 // be a drive path.
 ShareAnswer JudgeShare(const CString& share, const CString& windows, const ShareRecord& record, CString& folder);
-
-// Where on the local disk network paths lead, learnt once per server.
-class NetworkPlaces
-{
-public:
-    // For a path to this machine, the local path it opens (its share's folder
-    // and the rest of its names; empty for a share that is no folder).
-    // windows: where the Windows folder is, which "ADMIN$" serves.
-    ServerAnswer Place(const NetworkPath& path, const CString& windows, CString& local);
-
-private:
-    ServerAnswer Server(const CString& server);
-
-    ThisMachine m_machine;
-    bool m_machineRead = false;
-    PathTable<int> m_servers;
-};

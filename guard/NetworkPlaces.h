@@ -1,0 +1,26 @@
+// Where on the local disk network paths lead: what this machine answers to
+// on the network and what its shares serve, asked of the system once per
+// server, and judged by the rules of NetworkPaths.
+#pragma once
+
+#include <windows.h>
+
+#include "afx/afxstr.h"
+#include "guard/NetworkPaths.h"
+#include "host/IdCollections.h"
+
+class NetworkPlaces
+{
+public:
+    // For a path to this machine, the local path it opens (its share's folder
+    // and the rest of its names; empty for a share that is no folder).
+    // windows: where the Windows folder is, which "ADMIN$" serves.
+    ServerAnswer Place(const NetworkPath& path, const CString& windows, CString& local);
+
+private:
+    ServerAnswer Server(const CString& server);
+
+    ThisMachine m_machine;
+    bool m_machineRead = false;
+    PathTable<int> m_servers;
+};
