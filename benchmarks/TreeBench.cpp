@@ -5,6 +5,10 @@
 //                           does before it shows
 //   TreeBench sources       reads the protected-folder list once, cold, and
 //                           says what each of its sources cost
+//   TreeBench load PROFILES LENGTH [SETTING]
+//                           reads the list once, cold, with PROFILES more
+//                           registered profiles and one folder setting of
+//                           LENGTH characters, or SETTING as it stands
 //   TreeBench startup EXE CAPTION [status]
 //                           starts EXE, waits until its window CAPTION is visible
 //                           (and, with "status", until its status box has text),
@@ -134,7 +138,7 @@ int MeasureSources()
 // profiles (folders that are not there) and, when length is not 0, one folder
 // setting of the running user of that many characters naming folders that are
 // not there. What was added is taken away again.
-int MeasureListUnderLoad(int profiles, int length)
+int MeasureListUnderLoad(int profiles, int length, const wchar_t* given)
 {
     const wchar_t list[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
     const wchar_t folders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
@@ -158,12 +162,12 @@ int MeasureListUnderLoad(int profiles, int length)
         RegCloseKey(key);
     }
     HKEY user = nullptr;
-    if (length > 0)
+    if (length > 0 || given)
     {
-        CString setting(L"C:\\BenchNowhere");
-        while (setting.GetLength() + 2 <= length)
+        CString setting(given ? given : L"C:\\BenchNowhere");
+        while (!given && setting.GetLength() + 2 <= length)
             setting += L"\\a";
-        while (setting.GetLength() < length)
+        while (!given && setting.GetLength() < length)
             setting += L"b";
         if (RegCreateKeyExW(HKEY_CURRENT_USER, folders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &user, nullptr) !=
             ERROR_SUCCESS)
@@ -261,10 +265,10 @@ int wmain(int argc, wchar_t** argv)
         return MeasureScan();
     if (argc == 2 && wcscmp(argv[1], L"sources") == 0)
         return MeasureSources();
-    if (argc == 4 && wcscmp(argv[1], L"load") == 0)
-        return MeasureListUnderLoad(_wtoi(argv[2]), _wtoi(argv[3]));
+    if ((argc == 4 || argc == 5) && wcscmp(argv[1], L"load") == 0)
+        return MeasureListUnderLoad(_wtoi(argv[2]), _wtoi(argv[3]), argc == 5 ? argv[4] : nullptr);
     if ((argc == 4 || argc == 5) && wcscmp(argv[1], L"startup") == 0)
         return MeasureStartup(argv[2], argv[3], argc == 5 && wcscmp(argv[4], L"status") == 0);
-    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | sources | load PROFILES SETTING-LENGTH | startup EXE CAPTION [status]\n");
+    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | sources | load PROFILES SETTING-LENGTH [SETTING] | startup EXE CAPTION [status]\n");
     return 2;
 }

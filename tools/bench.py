@@ -237,17 +237,22 @@ class Bench:
             total = sum(statistics.median(v) for v in sources.values())
             out += ["", f"In all about {total:.0f} ms."]
         # The whole list under load: many registered profiles, one very long setting.
-        loads = [(500, 0), (1000, 0), (0, 32767)]
+        # A setting that names a network path: the first one of a reading
+        # loads Windows Sockets and asks for this machine's names.
+        loads = [(500, 0, None, None), (1000, 0, None, None), (0, 32767, None, None),
+                 (0, 0, r"\\localhost\C$\BenchNowhere", "one setting naming this machine by a network path"),
+                 (0, 0, r"\\203.0.113.9\Share\BenchNowhere", "one setting naming another machine by its address")]
         rows = []
-        for profiles, length in loads:
+        for profiles, length, setting, label in loads:
             times, complete = [], set()
             for _ in range(3):
-                _, done = self.wine(r"C:\bench\TreeBench.exe", "load", str(profiles), str(length))
+                _, done = self.wine(r"C:\bench\TreeBench.exe", "load", str(profiles), str(length),
+                                    *([setting] if setting else []))
                 fields = dict(kv.split("=") for kv in done.stdout.split())
                 if fields.get("ok") == "1":
                     times.append(float(fields["list_ms"]))
                     complete.add(fields.get("complete"))
-            what = f"{profiles} registered profiles" if profiles else f"one setting of {length} characters"
+            what = label or (f"{profiles} registered profiles" if profiles else f"one setting of {length} characters")
             if times:
                 state = "complete" if complete == {"1"} else "incomplete" if complete == {"0"} else "varied"
                 rows.append(f"| {what} | {statistics.median(times):.0f} ({min(times):.0f}-{max(times):.0f}) | {state} |")
