@@ -1,17 +1,19 @@
 #include "guard/MachineFolders.h"
 
 #include <windows.h>
-#include <userenv.h>
 
 #include <cwchar>
 
 #include "host/GrowingText.h"
 #include "host/ScopedHandles.h"
+#include "host/SystemLibrary.h"
 
 namespace
 {
 
 const wchar_t kCurrentVersionKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+
+typedef BOOL(WINAPI* GetProfilesDirectoryFn)(LPWSTR, LPDWORD);
 
 } // namespace
 
@@ -24,10 +26,15 @@ CString SystemWindowsFolder()
 
 CString ProfilesFolder()
 {
+    // Not imported: userenv is no known DLL of Windows'.
+    static const SystemLibrary userenv(L"userenv.dll");
+    const GetProfilesDirectoryFn getProfilesDirectory = userenv.Proc<GetProfilesDirectoryFn>("GetProfilesDirectoryW");
     CString profiles;
-    ReadGrowingText([](wchar_t* buffer, DWORD capacity) {
+    if (!getProfilesDirectory)
+        return profiles;
+    ReadGrowingText([getProfilesDirectory](wchar_t* buffer, DWORD capacity) {
         DWORD size = capacity;
-        if (GetProfilesDirectoryW(buffer, &size))
+        if (getProfilesDirectory(buffer, &size))
             return static_cast<DWORD>(wcslen(buffer));
         return GetLastError() == ERROR_INSUFFICIENT_BUFFER ? size : 0;
     }, profiles);

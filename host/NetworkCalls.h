@@ -1,8 +1,7 @@
 // The network entry points the guard calls, for a network path that may lead
 // back to this machine. They are looked up only when such a path is met, so a
 // run that meets none loads no network library, and Windows Sockets is loaded
-// from Windows' own folder only: an administrator runs this program from
-// wherever it was saved, where anyone may have put a DLL of the same name.
+// from Windows' own folder only (SystemLibrary).
 #pragma once
 
 // Windows Sockets must come before windows.h, which would bring the old one in.
