@@ -74,7 +74,8 @@ CString LookupName(const CString& server)
     return address;
 }
 
-// A numeric address, read as Windows' own name lookup reads it; false for a name.
+// A numeric address, read as ntdll reads one, and not strictly ("127.1" is
+// 127.0.0.1, as inet_addr reads it); false for a name.
 bool ReadNumericAddress(const CString& name, SOCKADDR_INET& address)
 {
     const NetworkCalls& calls = Network();
