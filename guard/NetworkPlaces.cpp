@@ -195,30 +195,41 @@ bool AddComputerName(COMPUTER_NAME_FORMAT format, CStringArray& names)
     return true;
 }
 
-// The other names this machine's server answers to; false when they are there and cannot be read.
-bool AddOptionalNames(CStringArray& names)
+// A list of lines that this machine's server keeps in a value under
+// HKLM: Absent when the key or the value is not there, Failed when it is
+// there and is not read, or is not such a list (a single string counts as
+// one line where single allows it).
+ShareRecord::State ReadServerLines(const wchar_t* keyName, const CString& value, bool single, CStringArray& lines)
 {
     ScopedRegKey key;
-    const LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kServerParametersKey, 0, KEY_READ | KEY_WOW64_64KEY,
-                                      key.Receive());
+    const LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyName, 0, KEY_READ | KEY_WOW64_64KEY, key.Receive());
     if (status == ERROR_FILE_NOT_FOUND)
-        return true;
+        return ShareRecord::State::Absent;
     if (status != ERROR_SUCCESS)
-        return false;
+        return ShareRecord::State::Failed;
     RegistryData data;
-    switch (ReadRegistryValue(key.Get(), L"OptionalNames", kLongestRecordBytes, data))
+    switch (ReadRegistryValue(key.Get(), value, kLongestRecordBytes, data))
     {
     case ValueRead::Absent:
-        return true;
+        return ShareRecord::State::Absent;
     case ValueRead::TooLong:
     case ValueRead::Failed:
-        return false;
+        return ShareRecord::State::Failed;
     case ValueRead::Read:
         break;
     }
-    if (data.type != REG_MULTI_SZ && data.type != REG_SZ)
+    if (data.type != REG_MULTI_SZ && !(single && data.type == REG_SZ))
+        return ShareRecord::State::Failed;
+    lines = LinesOf(data);
+    return ShareRecord::State::Read;
+}
+
+// The other names this machine's server answers to; false when they are there and cannot be read.
+bool AddOptionalNames(CStringArray& names)
+{
+    CStringArray optional;
+    if (ReadServerLines(kServerParametersKey, L"OptionalNames", true, optional) == ShareRecord::State::Failed)
         return false;
-    const CStringArray optional = LinesOf(data);
     for (int i = 0; i < optional.GetSize(); ++i)
         names.Add(optional[i]);
     return true;
@@ -241,28 +252,7 @@ ThisMachine ReadThisMachine()
 ShareRecord ReadShareRecord(const CString& share)
 {
     ShareRecord record;
-    ScopedRegKey key;
-    const LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSharesKey, 0, KEY_READ | KEY_WOW64_64KEY, key.Receive());
-    if (status == ERROR_FILE_NOT_FOUND)
-        record.state = ShareRecord::State::Absent;
-    if (status != ERROR_SUCCESS)
-        return record;
-    RegistryData data;
-    switch (ReadRegistryValue(key.Get(), share, kLongestRecordBytes, data))
-    {
-    case ValueRead::Absent:
-        record.state = ShareRecord::State::Absent;
-        return record;
-    case ValueRead::TooLong:
-    case ValueRead::Failed:
-        return record;
-    case ValueRead::Read:
-        break;
-    }
-    if (data.type != REG_MULTI_SZ)
-        return record;
-    record.lines = LinesOf(data);
-    record.state = ShareRecord::State::Read;
+    record.state = ReadServerLines(kSharesKey, share, false, record.lines);
     return record;
 }
 
