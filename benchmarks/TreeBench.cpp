@@ -1,5 +1,5 @@
 // The benchmark's Windows side, built like the program:
-//   TreeBench program DIR   deletes DIR with the program's DeleteDirectoryTree
+//   TreeBench program DIR   deletes DIR as the program deletes a tree by path
 //   TreeBench bare DIR      deletes DIR with the plainest loop of the same calls
 //   TreeBench scan          runs the program's scan once, cold, as the dialog
 //                           does before it shows
@@ -20,9 +20,11 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "dialog/VELTORCleanerDlg.h"
 #include "guard/ProtectedList.h"
+#include "host/HostProbes.h"
+#include "removal/DirectoryTree.h"
 #include "res/resource.h"
+#include "scan/InstallationScan.h"
 
 namespace
 {
@@ -79,7 +81,7 @@ int DeleteTree(bool program, const wchar_t* path)
 {
     LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);
-    const bool ok = program ? CVELTORCleanerDlg::DeleteDirectoryTree(path) : BareDelete(path);
+    const bool ok = program ? DeleteTreeAt(path) : BareDelete(path);
     QueryPerformanceCounter(&end);
     std::printf("ok=%d inproc_ms=%.3f\n", ok ? 1 : 0, Milliseconds(start, end));
     return ok ? 0 : 1;
@@ -88,12 +90,12 @@ int DeleteTree(bool program, const wchar_t* path)
 int MeasureScan()
 {
     LARGE_INTEGER start, end;
-    CVELTORCleanerDlg dlg;
     QueryPerformanceCounter(&start);
-    dlg.ReadProcessorArchitecture();
-    dlg.DetectInstallation();
+    bool x86Host = false;
+    ReadProcessorArchitecture(x86Host);
+    const ScanFindings found = ScanInstallation(x86Host);
     QueryPerformanceCounter(&end);
-    std::printf("ok=%d scan_ms=%.3f\n", dlg.m_bAnythingFound ? 1 : 0, Milliseconds(start, end));
+    std::printf("ok=%d scan_ms=%.3f\n", found.anythingFound ? 1 : 0, Milliseconds(start, end));
     return 0;
 }
 
@@ -107,30 +109,30 @@ double Lap(LARGE_INTEGER& mark)
     return elapsed;
 }
 
+// The milliseconds each step of the list's reading took, in their order.
+class StepTimes : public ReadingSteps
+{
+public:
+    StepTimes() { QueryPerformanceCounter(&m_mark); }
+    void Ended(ReadingStep step) override { m_ms[static_cast<int>(step)] = Lap(m_mark); }
+    double Of(ReadingStep step) const { return m_ms[static_cast<int>(step)]; }
+
+private:
+    LARGE_INTEGER m_mark;
+    double m_ms[kReadingStepCount] = {};
+};
+
 // The protected list read once, cold, each of its steps timed apart.
 int MeasureSources()
 {
-    LARGE_INTEGER mark;
-    QueryPerformanceCounter(&mark);
-    ProtectedListReading reading;
-    reading.ReadSystemFolders();
-    const double system = Lap(mark);
-    reading.ReadProgramFolders();
-    const double programFolders = Lap(mark);
-    reading.ReadRegisteredProfiles();
-    const double profiles = Lap(mark);
-    reading.ReadLoadedUsers();
-    const double loadedUsers = Lap(mark);
-    reading.ReadKnownFolders();
-    const double knownFolders = Lap(mark);
-    reading.PlaceNames();
-    const double opening = Lap(mark);
-    const ProtectedFolders folders = reading.Finish();
-    const double identities = Lap(mark);
+    StepTimes times;
+    const ProtectedFolders folders = ReadProtectedFolders(&times);
     std::printf("ok=%d folders=%d system_ms=%.3f current_version_ms=%.3f profiles_ms=%.3f loaded_users_ms=%.3f "
                 "known_folders_ms=%.3f opening_ms=%.3f identities_ms=%.3f\n",
-                folders.complete ? 1 : 0, folders.keep.GetSize(), system, programFolders, profiles, loadedUsers,
-                knownFolders, opening, identities);
+                folders.complete ? 1 : 0, folders.keep.GetSize(), times.Of(ReadingStep::SystemFolders),
+                times.Of(ReadingStep::ProgramFolders), times.Of(ReadingStep::RegisteredProfiles),
+                times.Of(ReadingStep::LoadedUsers), times.Of(ReadingStep::KnownFolders), times.Of(ReadingStep::Placing),
+                times.Of(ReadingStep::Identities));
     return 0;
 }
 

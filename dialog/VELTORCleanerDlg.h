@@ -4,31 +4,33 @@
 #include <memory>
 
 #include "afx/afxwin.h"
-#include "host/PinnedFolder.h"
 #include "scan/FoundFolders.h"
 
 class ProtectedFoldersOnce;
+struct ScanFindings;
 
 class CVELTORCleanerDlg : public CDialog
 {
 public:
     CVELTORCleanerDlg();
 
-    // Host probes (host/)
+    // The dialog's operations over the host, the scan and the removal: each
+    // hands over to host/, scan/ or removal/ and copies back into the members.
     LONG ReadProcessorArchitecture();
     std::unique_ptr<wchar_t[]> GetSpecialFolderPath(int csidl);
     CString GetCommonAppDataPath();
 
-    // Installation scan (scan/)
     void DetectInstallation();
+    // Called by nothing in the program: DetectInstallation hands the whole scan over.
     bool ReadInstallLocation(CString& location, std::unique_ptr<PinnedFolder>& looked, bool productKey,
                              ProtectedFoldersOnce& guard);
+    // Called by nothing in the program: DetectInstallation hands the whole scan over.
     bool FindProgramFilesFolders(CString& x86Location, CString& nativeLocation);
 
-    // Removal (removal/)
     void RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved, bool& bInstallBaseRemoved, bool& bFilesRemoved);
-    // Deletes the folder at path with everything beneath it, when the location
-    // rule allows; true when it is gone, also when it was gone already.
+    // Called by nothing in the program: Remove deletes the folders the scan
+    // held. Deletes the folder at path with everything beneath it when the
+    // protected folders allow; true when it is gone, also when it was gone already.
     static bool DeleteDirectoryTree(const wchar_t* path);
 
     // Findings summary (dialog/)
@@ -37,6 +39,11 @@ public:
     static POINT IconOrigin(const RECT& client, int cxIcon, int cyIcon);
 
 protected:
+    // The findings members as one value for the removal, the held folders
+    // lent to it (given back by TakeBackFindings), and back again.
+    ScanFindings LendFindings();
+    void TakeBackFindings(ScanFindings& findings);
+
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
 

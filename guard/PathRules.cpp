@@ -4,18 +4,9 @@
 
 #include <cwchar>
 
-#include "host/NameCompare.h"
 
 namespace
 {
-
-int LengthWithoutTrailingBackslash(const CString& path)
-{
-    int length = path.GetLength();
-    if (length > 0 && path[length - 1] == L'\\')
-        --length;
-    return length;
-}
 
 bool IsDriveLetter(wchar_t ch)
 {
@@ -30,21 +21,6 @@ bool IsRefusedInName(wchar_t ch)
 }
 
 } // namespace
-
-bool IsSamePath(const CString& a, const CString& b)
-{
-    return EqualIgnoringCase(a, LengthWithoutTrailingBackslash(a), b, LengthWithoutTrailingBackslash(b));
-}
-
-bool IsInsideFolder(const CString& path, const CString& folder)
-{
-    const int folderLength = LengthWithoutTrailingBackslash(folder);
-    if (folderLength == 0 || path.GetLength() <= folderLength + 1 || path[folderLength] != L'\\')
-        return false;
-    if (LengthWithoutTrailingBackslash(path) <= folderLength + 1)
-        return false;
-    return EqualIgnoringCase(path, folderLength, folder, folderLength);
-}
 
 bool IsAbsoluteLocalPath(const CString& path)
 {

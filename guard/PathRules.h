@@ -1,15 +1,8 @@
-// Rules over path texts, as plain functions: how Windows compares them, and
-// which shapes the program accepts from outside.
+// Rules over path texts, as plain functions: which shapes the program accepts
+// from outside.
 #pragma once
 
 #include "afx/afxstr.h"
-
-// The same path as Windows compares paths: ordinal, ignoring case, with one
-// trailing backslash on either side ignored.
-bool IsSamePath(const CString& a, const CString& b);
-
-// Whether path lies strictly below folder (case ignored as above).
-bool IsInsideFolder(const CString& path, const CString& folder);
 
 // An absolute local path below a drive root: a drive letter, a colon, a
 // backslash and one or more folder names; no "\\?\", "\\.\" or UNC prefix, no

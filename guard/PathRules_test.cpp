@@ -2,26 +2,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(PathRules, SamePathAsWindowsComparesIt)
-{
-    struct { const wchar_t* a; const wchar_t* b; bool same; } const rows[] = {
-        { L"C:\\Program Files (x86)\\VELTOR", L"C:\\Program Files (x86)\\VELTOR", true },
-        { L"C:\\Program Files (x86)\\VELTOR", L"c:\\program files (X86)\\veltor", true },
-        { L"C:\\Program Files (x86)\\VELTOR\\", L"C:\\Program Files (x86)\\VELTOR", true },
-        { L"C:\\VELTOR", L"C:\\VELTOR\\\\", false },     // only one trailing backslash is ignored
-        { L"C:\\VELTOR", L"C:\\VELTOR2", false },
-        { L"C:\\VELTOR", L"D:\\VELTOR", false },
-        { L"C:\\\x00C4RGER", L"C:\\\x00E4rger", true },  // ordinal case folding beyond ASCII
-        { L"", L"C:\\VELTOR", false },
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(testing::Message() << row.a << " | " << row.b);
-        EXPECT_EQ(row.same, IsSamePath(row.a, row.b));
-        EXPECT_EQ(row.same, IsSamePath(row.b, row.a));
-    }
-}
-
 TEST(PathRules, AbsoluteLocalPathShapes)
 {
     struct { const wchar_t* path; bool accepted; } const rows[] = {

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "guard/FolderNames.h"
+#include "guard/FolderPlaces.h"
 #include "guard/KnownFolders.h"
 #include "guard/MachineFolders.h"
 #include "guard/UserFolders.h"
 #include "guard/UserVariables.h"
 #include "host/PlaceWay.h"
+#include "host/VariableExpansion.h"
 
 namespace
 {
@@ -69,7 +72,27 @@ void KeepIdentities(ProtectedFolders& folders, ULONGLONG windowsOpened, ULONGLON
     folders.kept.Seal();
 }
 
-} // namespace
+// The reading, one step at a time, in the order of ReadingStep.
+class ProtectedListReading
+{
+public:
+    void ReadSystemFolders();
+    void ReadProgramFolders();
+    void ReadRegisteredProfiles();
+    void ReadLoadedUsers();
+    void ReadKnownFolders();
+    void PlaceNames();
+    ProtectedFolders Finish();
+
+private:
+    ProtectedFolders m_folders;
+    FolderNames m_names;
+    Lookups m_lookups;
+    VariableTable m_machine;
+    ULONGLONG m_windowsOpened = 0;  // the ids of the folders opened where each place was read
+    ULONGLONG m_profilesOpened = 0;
+    IdList m_keepOpened;
+};
 
 void ProtectedListReading::ReadSystemFolders()
 {
@@ -118,14 +141,28 @@ ProtectedFolders ProtectedListReading::Finish()
     return m_folders;
 }
 
-ProtectedFolders ReadProtectedFolders()
+} // namespace
+
+ProtectedFolders ReadProtectedFolders(ReadingSteps* steps)
 {
     ProtectedListReading reading;
+    auto ended = [steps](ReadingStep step) {
+        if (steps)
+            steps->Ended(step);
+    };
     reading.ReadSystemFolders();
+    ended(ReadingStep::SystemFolders);
     reading.ReadProgramFolders();
+    ended(ReadingStep::ProgramFolders);
     reading.ReadRegisteredProfiles();
+    ended(ReadingStep::RegisteredProfiles);
     reading.ReadLoadedUsers();
+    ended(ReadingStep::LoadedUsers);
     reading.ReadKnownFolders();
+    ended(ReadingStep::KnownFolders);
     reading.PlaceNames();
-    return reading.Finish();
+    ended(ReadingStep::Placing);
+    ProtectedFolders folders = reading.Finish();
+    ended(ReadingStep::Identities);
+    return folders;
 }

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "guard/PathRules.h"
+#include "host/PlaceWay.h"
 #include "host/ScopedHandles.h"
 #include "tests/bench/BenchHost.h"
 
@@ -19,28 +19,18 @@ namespace
 
 const wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
-bool Holds(const ProtectedFolders& folders, const wchar_t* folder)
+bool Holds(const ProtectedFolders& folders, const std::wstring& folder)
 {
     for (int i = 0; i < folders.keep.GetSize(); ++i)
     {
-        if (IsSamePath(folders.keep[i], folder))
+        if (IsSamePath(folders.keep[i], folder.c_str()))
             return true;
     }
     return false;
 }
 
-// A plain string value under key, as the shell writes a folder setting.
-LONG SetText(HKEY key, const wchar_t* name, const std::wstring& text)
+class ProtectedList : public CleanPrefixTest
 {
-    return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-}
-
-class ProtectedList : public testing::Test
-{
-protected:
-    void SetUp() override { ClearVeltorTraces(); }
-    void TearDown() override { ClearVeltorTraces(); }
 };
 
 } // namespace
@@ -53,8 +43,8 @@ TEST_F(ProtectedList, EverySourceOfAFreshPrefixAnswers)
     EXPECT_TRUE(folders.complete);
     EXPECT_FALSE(folders.windows.IsEmpty());
     EXPECT_FALSE(folders.profiles.IsEmpty());
-    EXPECT_TRUE(Holds(folders, Expand(L"{appdata}").c_str()));
-    EXPECT_TRUE(Holds(folders, Expand(L"{pf}").c_str()));
+    EXPECT_TRUE(Holds(folders, Expand(L"{appdata}")));
+    EXPECT_TRUE(Holds(folders, Expand(L"{pf}")));
 }
 
 // A source whose value is of a type that names no folder did not answer: what
@@ -77,38 +67,44 @@ TEST_F(ProtectedList, SettingsOfAnotherTypeLeaveTheListIncomplete)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.what);
-        ScopedRegKey key;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(row.root, row.key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
-                                                 nullptr, key.Receive(), nullptr));
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), row.name, 0, row.type, static_cast<const BYTE*>(row.data), row.size));
+        ScopedRegistryValue value(row.root, row.key, row.name);
+        ASSERT_NO_FATAL_FAILURE(value.Set(row.type, row.data, row.size));
         EXPECT_FALSE(ReadProtectedFolders().complete);
-        RegDeleteValueW(key.Get(), row.name);
+        value.Restore();
         EXPECT_TRUE(ReadProtectedFolders().complete);
     }
-    DeleteKeyTree(profile);
 }
 
 // A folder users keep data in that is itself a link (a Documents folder moved
 // with a link) is protected where the link is, which is where Windows opens
-// it, as well as where it leads.
+// it, as well as where it leads: judged by ids, as the removal judges.
 TEST_F(ProtectedList, ALinkIsProtectedAtItsOwnPlaceAndAtItsTarget)
 {
-    CreateFolders(L"C:\\VELTOR Test\\DocsTarget");
-    MakeSymbolicLink(L"C:\\VELTOR Test\\DocsLink", L"C:\\VELTOR Test\\DocsTarget");
-    ASSERT_NE(0u, GetFileAttributesW(L"C:\\VELTOR Test\\DocsLink") & FILE_ATTRIBUTE_REPARSE_POINT)
+    const std::wstring target = L"C:\\VELTOR Test\\DocsTarget";
+    const std::wstring link = L"C:\\VELTOR Test\\DocsLink";
+    CreateFolders(target);
+    MakeSymbolicLink(link, target);
+    ASSERT_NE(0u, GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT)
         << "the link does not show as a reparse point";
-    ScopedRegKey key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                             key.Receive(), nullptr));
-    const wchar_t link[] = L"C:\\VELTOR Test\\DocsLink";
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), L"VELTOR Test Docs", 0, REG_SZ, reinterpret_cast<const BYTE*>(link),
-                                            sizeof link));
+    // The link's own ids where Windows opens it as itself; Wine follows it, and
+    // there both are the target's.
+    const FolderWay atTarget = WayOf(target);
+    FolderWay atLink;
+    ASSERT_FALSE(atTarget.ids.empty());
+    ASSERT_EQ(WayRead::Whole, ReadWayAlongPlace(link.c_str(), atLink));
+    {
+        const ProtectedFolders folders = ReadProtectedFolders();
+        ASSERT_TRUE(folders.complete);
+        ASSERT_FALSE(IsProtectedFolder(atTarget, folders)) << "protected before any setting names it";
+        ASSERT_FALSE(IsProtectedFolder(atLink, folders)) << "protected before any setting names it";
+    }
+    ScopedFolderSetting setting;
+    ASSERT_NO_FATAL_FAILURE(setting.SetText(link));
 
     const ProtectedFolders folders = ReadProtectedFolders();
-    RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
     EXPECT_TRUE(folders.complete);
-    EXPECT_TRUE(Holds(folders, L"C:\\VELTOR Test\\DocsTarget"));
-    EXPECT_TRUE(Holds(folders, L"C:\\VELTOR Test\\DocsLink"));
+    EXPECT_TRUE(IsProtectedFolder(atTarget, folders));
+    EXPECT_TRUE(IsProtectedFolder(atLink, folders));
 }
 
 // However a setting spells a folder, Win32 opens the same folder, and the list
@@ -129,9 +125,7 @@ TEST_F(ProtectedList, EverySpellingOfAFolderProtectsThatFolder)
     wchar_t shortName[MAX_PATH] = L"";
     ASSERT_NE(0u, GetShortPathNameW(L"C:\\VELTOR Test\\Docs", shortName, MAX_PATH));
     ASSERT_EQ(std::wstring::npos, std::wstring(shortName).find(L"VELTOR Test")) << "no short name to spell it with";
-    ScopedRegKey key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                             key.Receive(), nullptr));
+    ScopedFolderSetting setting;
     {
         const ProtectedFolders folders = ReadProtectedFolders();
         ASSERT_TRUE(folders.complete);
@@ -152,12 +146,11 @@ TEST_F(ProtectedList, EverySpellingOfAFolderProtectsThatFolder)
     for (const std::wstring& spelling : spellings)
     {
         SCOPED_TRACE(std::string(spelling.begin(), spelling.end()));
-        ASSERT_EQ(ERROR_SUCCESS, SetText(key.Get(), L"VELTOR Test Docs", spelling));
+        ASSERT_NO_FATAL_FAILURE(setting.SetText(spelling));
         const ProtectedFolders folders = ReadProtectedFolders();
         EXPECT_TRUE(folders.complete);
         EXPECT_TRUE(IsProtectedFolder(docs, folders));
     }
-    RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
     RemoveTree(L"C:\\VELTOR Link");
 }
 
@@ -166,32 +159,30 @@ TEST_F(ProtectedList, EverySpellingOfAFolderProtectsThatFolder)
 // the list is incomplete instead of protecting the newcomer alone.
 TEST_F(ProtectedList, AFolderReplacedWhileTheListIsReadLeavesItIncomplete)
 {
-    CreateFolders(L"C:\\VELTOR Test\\Docs");
-    ScopedRegKey key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                             key.Receive(), nullptr));
-    const wchar_t docs[] = L"C:\\VELTOR Test\\Docs";
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), L"VELTOR Test Docs", 0, REG_SZ, reinterpret_cast<const BYTE*>(docs),
-                                            sizeof docs));
-    for (const bool replaced : { false, true })
+    const std::wstring docs = L"C:\\VELTOR Test\\Docs";
+    CreateFolders(docs);
+    ScopedFolderSetting setting;
+    ASSERT_NO_FATAL_FAILURE(setting.SetText(docs));
+    // Puts another folder at the place once every name has been placed.
+    struct Replacer : ReadingSteps
     {
-        SCOPED_TRACE(replaced ? "replaced in between" : "left as it was");
-        ProtectedListReading reading;
-        reading.ReadSystemFolders();
-        reading.ReadProgramFolders();
-        reading.ReadRegisteredProfiles();
-        reading.ReadLoadedUsers();
-        reading.ReadKnownFolders();
-        reading.PlaceNames();
-        if (replaced)
+        explicit Replacer(const std::wstring& place) : place(place) {}
+        void Ended(ReadingStep step) override
         {
-            MoveFolder(docs, L"C:\\VELTOR Test\\Docs Before");
-            CreateFolders(docs);
+            if (step != ReadingStep::Placing)
+                return;
+            MoveFolder(place, place + L" Before");
+            CreateFolders(place);
+            replaced = true;
         }
-        const ProtectedFolders folders = reading.Finish();
-        EXPECT_EQ(!replaced, folders.complete);
-    }
-    RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
+        const std::wstring& place;
+        bool replaced = false;
+    };
+    ASSERT_TRUE(ReadProtectedFolders().complete) << "incomplete with the folder left as it was";
+    Replacer replacer(docs);
+    const ProtectedFolders folders = ReadProtectedFolders(&replacer);
+    ASSERT_TRUE(replacer.replaced);
+    EXPECT_FALSE(folders.complete);
 }
 
 // A network path that leads back to this machine opens a local folder: by its
@@ -200,23 +191,14 @@ TEST_F(ProtectedList, AFolderReplacedWhileTheListIsReadLeavesItIncomplete)
 // protected where it is on the local disk.
 TEST_F(ProtectedList, ANetworkPathBackToThisMachineProtectsTheLocalFolder)
 {
-    const std::wstring shares = L"SYSTEM\\CurrentControlSet\\Services\\LanmanServer\\Shares";
-    const std::wstring mapping = L"Network\\Q";
     CreateFolders(L"C:\\VELTOR Test\\Docs");
     const FolderWay docs = WayOf(L"C:\\VELTOR Test\\Docs");
     ASSERT_FALSE(docs.ids.empty());
     wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = L"";
     DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
     ASSERT_TRUE(GetComputerNameW(computer, &length));
-    const wchar_t record[] = L"Path=C:\\VELTOR Test\0Type=0\0";
-    ScopedRegKey share;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, shares.c_str(), 0, nullptr, 0,
-                                             KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, share.Receive(), nullptr));
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(share.Get(), L"VELTOR Share", 0, REG_MULTI_SZ,
-                                            reinterpret_cast<const BYTE*>(record), sizeof record));
-    ScopedRegKey key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                             key.Receive(), nullptr));
+    const ScopedShareRecord share(L"VELTOR Share", L"C:\\VELTOR Test");
+    ScopedFolderSetting setting;
     {
         const ProtectedFolders folders = ReadProtectedFolders();
         ASSERT_TRUE(folders.complete);
@@ -238,22 +220,16 @@ TEST_F(ProtectedList, ANetworkPathBackToThisMachineProtectsTheLocalFolder)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(std::string(row.setting.begin(), row.setting.end()));
-        ScopedRegKey drive;
+        std::unique_ptr<ScopedDriveMapping> mapped;
         if (row.mappedQ)
         {
-            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, mapping.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                                     nullptr, drive.Receive(), nullptr));
-            ASSERT_EQ(ERROR_SUCCESS, SetText(drive.Get(), L"RemotePath", row.mappedQ));
+            ASSERT_NO_FATAL_FAILURE(mapped.reset(new ScopedDriveMapping(L'Q', row.mappedQ)));
         }
-        ASSERT_EQ(ERROR_SUCCESS, SetText(key.Get(), L"VELTOR Test Docs", row.setting));
+        ASSERT_NO_FATAL_FAILURE(setting.SetText(row.setting));
         const ProtectedFolders folders = ReadProtectedFolders();
-        if (row.mappedQ)
-            RegDeleteKeyW(HKEY_CURRENT_USER, mapping.c_str());
         EXPECT_TRUE(folders.complete);
         EXPECT_TRUE(IsProtectedFolder(docs, folders));
     }
-    RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
-    RegDeleteValueW(share.Get(), L"VELTOR Share");
 }
 
 // An address of this machine's own, neither loopback nor unspecified, as the
@@ -291,18 +267,21 @@ TEST_F(ProtectedList, AServerNamedByAnAddressOfItsOwnIsThisMachine)
 {
     const std::wstring address = OwnRoutableAddress();
     if (address.empty() || address.compare(0, 4, L"127.") == 0)
+    {
+        // Only a machine without a route elsewhere may skip: one with a route has an address of its own.
+        ASSERT_EQ("", ShellOutput("awk '$2 == \"00000000\" { print \"default route\" }' /proc/net/route"))
+            << "the machine has a route elsewhere, yet no address of its own was found";
         GTEST_SKIP() << "this machine has no route elsewhere, so no address of its own but loopback";
+    }
     CreateFolders(L"C:\\VELTOR Test\\Docs");
     const FolderWay docs = WayOf(L"C:\\VELTOR Test\\Docs");
     ASSERT_FALSE(docs.ids.empty());
-    ScopedRegKey key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                             key.Receive(), nullptr));
-    const std::wstring setting = L"\\\\" + address + L"\\C$\\VELTOR Test\\Docs";
-    SCOPED_TRACE(std::string(setting.begin(), setting.end()));
-    ASSERT_EQ(ERROR_SUCCESS, SetText(key.Get(), L"VELTOR Test Docs", setting));
+    ASSERT_FALSE(IsProtectedFolder(docs, ReadProtectedFolders())) << "protected before any setting names it";
+    ScopedFolderSetting setting;
+    const std::wstring text = L"\\\\" + address + L"\\C$\\VELTOR Test\\Docs";
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    ASSERT_NO_FATAL_FAILURE(setting.SetText(text));
     const ProtectedFolders folders = ReadProtectedFolders();
-    RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
     EXPECT_TRUE(folders.complete);
     EXPECT_TRUE(IsProtectedFolder(docs, folders));
 }
@@ -316,9 +295,7 @@ TEST_F(ProtectedList, NamesThatLeadNowhereLocalAndNamesThatCannotBePlaced)
     CreateFolders(L"C:\\VELTOR Test\\Docs");
     const FolderWay docs = WayOf(L"C:\\VELTOR Test\\Docs");
     ASSERT_FALSE(docs.ids.empty());
-    ScopedRegKey key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                             key.Receive(), nullptr));
+    ScopedFolderSetting setting;
     ASSERT_TRUE(ReadProtectedFolders().complete) << "incomplete before any row";
     struct { const wchar_t* setting; bool complete; } const rows[] = {
         { L"\\\\203.0.113.9\\Docs\\VELTOR Test\\Docs", true },  // an address of no machine of this one's
@@ -331,7 +308,7 @@ TEST_F(ProtectedList, NamesThatLeadNowhereLocalAndNamesThatCannotBePlaced)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.setting)));
-        ASSERT_EQ(ERROR_SUCCESS, SetText(key.Get(), L"VELTOR Test Docs", row.setting));
+        ASSERT_NO_FATAL_FAILURE(setting.SetText(row.setting));
         const ProtectedFolders folders = ReadProtectedFolders();
         EXPECT_EQ(row.complete, folders.complete);
         if (row.complete)
@@ -339,7 +316,6 @@ TEST_F(ProtectedList, NamesThatLeadNowhereLocalAndNamesThatCannotBePlaced)
             EXPECT_FALSE(IsProtectedFolder(docs, folders)) << "a folder here protected by a name of none";
         }
     }
-    RegDeleteValueW(key.Get(), L"VELTOR Test Docs");
 }
 
 // A folder setting that is a plain string (REG_SZ) may be taken as it stands:
@@ -353,9 +329,7 @@ TEST_F(ProtectedList, PlainStringSettingsProtectTheTextAsItStands)
     wchar_t profile[MAX_PATH] = L"";
     ASSERT_NE(0u, GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH));
     CreateFolders(std::wstring(profile) + L"\\VELTOR Sz");
-    ScopedRegKey key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                             key.Receive(), nullptr));
+    ScopedFolderSetting setting(L"VELTOR Test Sz");
     struct { const char* what; std::wstring value; std::wstring folder; } const rows[] = {
         { "a name no variable defines", literal, literal },
         { "a variable: the text as it stands", L"C:\\VELTOR Test\\%USERPROFILE%\\VELTOR Sz",
@@ -368,11 +342,11 @@ TEST_F(ProtectedList, PlainStringSettingsProtectTheTextAsItStands)
         const FolderWay folder = WayOf(row.folder);
         ASSERT_FALSE(folder.ids.empty()) << "the fixture does not reach the folder";
         ASSERT_FALSE(IsProtectedFolder(folder, ReadProtectedFolders())) << "protected before the setting names it";
-        ASSERT_EQ(ERROR_SUCCESS, SetText(key.Get(), L"VELTOR Test Sz", row.value));
+        ASSERT_NO_FATAL_FAILURE(setting.SetText(row.value));
         const ProtectedFolders folders = ReadProtectedFolders();
         EXPECT_TRUE(folders.complete);
         EXPECT_TRUE(IsProtectedFolder(folder, folders));
-        RegDeleteValueW(key.Get(), L"VELTOR Test Sz");
+        setting.Restore();
     }
     RemoveTree(std::wstring(profile) + L"\\VELTOR Sz");
 }
@@ -380,35 +354,20 @@ TEST_F(ProtectedList, PlainStringSettingsProtectTheTextAsItStands)
 namespace
 {
 
-void EnablePrivilegeForTest(const wchar_t* name)
-{
-    ScopedKernelHandle token;
-    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.Receive()));
-    TOKEN_PRIVILEGES privileges = {};
-    privileges.PrivilegeCount = 1;
-    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    ASSERT_TRUE(LookupPrivilegeValueW(nullptr, name, &privileges.Privileges[0].Luid));
-    ASSERT_TRUE(AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr));
-}
-
 // Writes a user's settings file at file whose folder settings name documents.
 void WriteSettingsFile(const std::wstring& file, const std::wstring& documents)
 {
     const wchar_t source[] = L"SOFTWARE\\VELTOR Hive Source";
-    ScopedRegKey folders;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(source) + L"\\" + kUserShellFolders).c_str(), 0, nullptr,
-                              0, KEY_ALL_ACCESS, nullptr, folders.Receive(), nullptr));
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(folders.Get(), L"Personal", 0, REG_EXPAND_SZ,
-                                            reinterpret_cast<const BYTE*>(documents.c_str()),
-                                            static_cast<DWORD>((documents.size() + 1) * sizeof(wchar_t))));
-    folders.Reset();
+    struct Source
+    {
+        ~Source() { DeleteKeyTree(L"SOFTWARE\\VELTOR Hive Source"); }
+    } const removeSource;
+    SetRawValue(std::wstring(source) + L"\\" + kUserShellFolders, L"Personal", REG_EXPAND_SZ, documents.c_str(),
+                static_cast<DWORD>((documents.size() + 1) * sizeof(wchar_t)));
     ScopedRegKey root;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, source, 0, KEY_ALL_ACCESS, root.Receive()));
-    EnablePrivilegeForTest(SE_BACKUP_NAME);
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, source, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, root.Receive()));
+    const ScopedPrivilege backup(SE_BACKUP_NAME);
     ASSERT_EQ(ERROR_SUCCESS, RegSaveKeyW(root.Get(), file.c_str(), nullptr));
-    root.Reset();
-    DeleteKeyTree(source);
 }
 
 bool AnySettingsFileLeftMounted()
@@ -468,6 +427,12 @@ TEST_F(ProtectedList, KnownFoldersTheShellCannotNameArePlacedByTheirDefinition)
     const std::wstring programs = std::wstring(local) + L"\\Programs";  // the user's own program files
     CoTaskMemFree(local);
     CreateFolders(programs);
+    // Wine defines the user's program files below LocalAppData and names them for no one;
+    // Windows names them, and there this road is not taken.
+    PWSTR named = nullptr;
+    const HRESULT naming = SHGetKnownFolderPath(FOLDERID_UserProgramFiles, 0, nullptr, &named);
+    CoTaskMemFree(named);
+    ASSERT_TRUE(FAILED(naming)) << "the shell names the folder: its definition is not what places it here";
     const ProtectedFolders folders = ReadProtectedFolders();
     EXPECT_TRUE(folders.complete);
     EXPECT_TRUE(IsProtectedFolder(WayOf(programs), folders));

@@ -29,14 +29,13 @@ bool OpensTo(const CString& place, HANDLE handle)
            held.id == found.id;
 }
 
-class FolderPlace : public testing::Test
+class FolderPlace : public CleanPrefixTest
 {
 protected:
-    void SetUp() override { ClearVeltorTraces(); }
     void TearDown() override
     {
         RemoveDriveAlias(L'p');
-        ClearVeltorTraces();
+        CleanPrefixTest::TearDown();
     }
 };
 

@@ -1,6 +1,9 @@
 #include "host/HostProbes.h"
 
+#include <shlobj.h>
+
 #include "host/ProcAddress.h"
+#include "host/RegistryText.h"
 #include "host/ScopedHandles.h"
 #include "host/TokenGroups.h"
 
@@ -8,6 +11,8 @@ namespace
 {
 
 const DWORD kTokenGroupsBytes = 4096;
+const wchar_t kEnvironmentKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+const DWORD kArchitectureBytes = 80;
 
 } // namespace
 
@@ -101,4 +106,50 @@ RedirectionTrust EnableRedirectionTrust()
 bool FileExists(CString path)
 {
     return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+LONG ReadProcessorArchitecture(bool& x86Host)
+{
+    ScopedRegKey key;
+    LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEnvironmentKey, 0, KEY_READ | KEY_WOW64_64KEY, key.Receive());
+    if (status != ERROR_SUCCESS)
+        return status;
+
+    char architecture[kArchitectureBytes];
+    DWORD size = sizeof architecture;
+    status = RegQueryValueExA(key.Get(), "PROCESSOR_ARCHITECTURE", nullptr, nullptr,
+                              reinterpret_cast<BYTE*>(architecture), &size);
+    if (status == ERROR_SUCCESS)
+    {
+        const std::optional<bool> isX86 = IsX86ArchitectureText(architecture, size < sizeof architecture ? size : sizeof architecture);
+        if (isX86)
+            x86Host = *isX86;
+    }
+    return status;
+}
+
+std::unique_ptr<wchar_t[]> GetSpecialFolderPath(int csidl, bool x86Host)
+{
+    // A 32-bit process on 64-bit Windows resolves shell folders with redirection off.
+    if (!x86Host)
+        SetFsRedirection(false);
+
+    std::unique_ptr<wchar_t[]> path(new wchar_t[MAX_PATH]);
+    path[0] = L'\0';
+    ScopedItemList items;
+    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, csidl, items.Receive())) && items.IsValid())
+    {
+        if (!SHGetPathFromIDListW(items.Get(), path.get()))
+            path[0] = L'\0';
+    }
+    items.Reset();
+
+    if (!x86Host)
+        SetFsRedirection(true);
+    return path;
+}
+
+CString GetCommonAppDataPath(bool x86Host)
+{
+    return CString(GetSpecialFolderPath(CSIDL_COMMON_APPDATA, x86Host).get());
 }

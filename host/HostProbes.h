@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "afx/afxstr.h"
 
 // Whether the process token holds the Administrators group in force.
@@ -11,6 +13,17 @@ bool IsUserAdmin();
 // Switches WOW64 file-system redirection of the calling thread off (false) or
 // back on (true); false when Windows has no such switch or it failed.
 bool SetFsRedirection(bool enable);
+
+// Reads PROCESSOR_ARCHITECTURE of the machine's environment in the native
+// view: x86Host becomes whether it names a 32-bit x86 Windows, and stays as it
+// was when the value cannot be read whole. Gives the registry's status.
+LONG ReadProcessorArchitecture(bool& x86Host);
+
+// The shell folder csidl's path (a 260-unit buffer the caller owns), empty when
+// the shell cannot name it. On a 64-bit host (x86Host false) it is resolved
+// with the calling thread's redirection off, and switched back on after.
+std::unique_ptr<wchar_t[]> GetSpecialFolderPath(int csidl, bool x86Host);
+CString GetCommonAppDataPath(bool x86Host);
 
 // Whether path names an existing file, folder or other entry.
 bool FileExists(CString path);

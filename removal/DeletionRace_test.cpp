@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog/VELTORCleanerDlg.h"
+#include "removal/DirectoryTree.h"
 #include "tests/bench/BenchHost.h"
 
 namespace
@@ -162,7 +162,7 @@ TEST_F(DeletionRace, FolderSwappedForALinkMidDeletion)
         attacker.refusedWhileHeld = 0;
         HANDLE thread = CreateThread(nullptr, 0, &Attack, &attacker, 0, nullptr);
         ASSERT_NE(nullptr, thread);
-        const bool deleted = CVELTORCleanerDlg::DeleteDirectoryTree(kTree.c_str());
+        const bool deleted = DeleteTreeAt(kTree.c_str());
         InterlockedExchange(&attacker.stop, 1);
         ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 30000)) << "the attacker did not stop";
         CloseHandle(thread);
@@ -244,7 +244,7 @@ TEST_F(DeletionRace, FolderAboveTheLocationExchangedWithALink)
         for (int waited = 0; waited < 30000 && !PathExists(count); waited += 5)
             Sleep(5);
         ASSERT_TRUE(PathExists(count)) << "the exchanges did not begin";
-        const bool removed = CVELTORCleanerDlg::DeleteDirectoryTree(location.c_str());
+        const bool removed = DeleteTreeAt(location.c_str());
         CreateFileWithText(stop);
         for (int waited = 0; waited < 30000 && PathExists(stop); waited += 10)
             Sleep(10);

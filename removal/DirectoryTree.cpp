@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "guard/FolderGuard.h"
 #include "host/EntryDeletion.h"
 #include "host/FileHandles.h"
 #include "host/FolderListing.h"
@@ -269,4 +270,21 @@ bool DeletePinnedTree(PinnedFolder& folder)
     }
     TreeWalk walk;
     return walk.Run(folder);
+}
+
+bool DeleteTreeAt(const CString& path)
+{
+    ProtectedFoldersOnce guard;
+    PinnedFolder pinned;
+    switch (PinDeletableFolder(path, PinPurpose::Delete, guard, pinned))
+    {
+    case PinResult::Missing:
+        return true;
+    case PinResult::NotAFolder:
+    case PinResult::Refused:
+        return false;
+    case PinResult::Pinned:
+        break;
+    }
+    return DeletePinnedTree(pinned);
 }

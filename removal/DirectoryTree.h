@@ -3,6 +3,7 @@
 // checked before anything is deleted through it.
 #pragma once
 
+#include "afx/afxstr.h"
 #include "host/PinnedFolder.h"
 
 // Deletes the folder pinned for deletion with everything beneath it; true when it is gone.
@@ -10,3 +11,10 @@
 // left in place, and the result is false. Stops at the first entry that cannot
 // be removed; what was deleted before stays deleted.
 bool DeletePinnedTree(PinnedFolder& folder);
+
+// Deletes the folder at path with everything beneath it, when the protected
+// folders allow it now: the folder is pinned from its volume's root, judged by
+// where it really is, and deleted through the handles it was judged on. True
+// when it is gone, also when nothing was there; a file, a refused folder or
+// one that cannot be pinned is left alone and fails.
+bool DeleteTreeAt(const CString& path);

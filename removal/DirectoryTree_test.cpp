@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog/VELTORCleanerDlg.h"
+#include "removal/DirectoryTree.h"
 #include "host/ScopedHandles.h"
 #include "tests/bench/BenchHost.h"
 
@@ -15,7 +15,7 @@ const std::wstring kTree = L"C:\\VELTOR Test\\Tree";
 
 bool Delete(const std::wstring& path)
 {
-    return CVELTORCleanerDlg::DeleteDirectoryTree(path.c_str());
+    return DeleteTreeAt(path.c_str());
 }
 
 class DirectoryTree : public testing::Test

@@ -1,7 +1,7 @@
-// Removing what the scan found, in three groups, each with one outcome flag.
+#include "removal/RemovalEngine.h"
+
 #include <windows.h>
 
-#include "dialog/VELTORCleanerDlg.h"
 #include "guard/FolderGuard.h"
 #include "host/HostProbes.h"
 #include "host/ScopedHandles.h"
@@ -31,97 +31,70 @@ bool DeleteHeldFolder(FoundFolders& found, FoundFolder which, ProtectedFoldersOn
     return held && MayDeleteHeldFolder(*held, guard) && DeletePinnedTree(*held);
 }
 
-// What the pin says of the folder at the path: deleted when it is there and
-// allowed; gone counts as removed.
-bool DeletePinned(const CString& path, ProtectedFoldersOnce& guard)
-{
-    PinnedFolder pinned;
-    switch (PinDeletableFolder(path, PinPurpose::Delete, guard, pinned))
-    {
-    case PinResult::Missing:
-        return true;
-    case PinResult::NotAFolder:
-    case PinResult::Refused:
-        return false;
-    case PinResult::Pinned:
-        break;
-    }
-    return DeletePinnedTree(pinned);
-}
-
 } // namespace
 
-void CVELTORCleanerDlg::RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved, bool& bInstallBaseRemoved,
-                                           bool& bFilesRemoved)
+GroupsRemoved RemoveFound(ScanFindings& found, bool removeFiles)
 {
     EnableRedirectionTrust();
     // Read when the first folder is judged, once for this removal.
     ProtectedFoldersOnce guard;
+    GroupsRemoved removedGroups;
 
-    if (m_bProductKeyFound)
-        bKeysRemoved = DeleteSoftwareSubkey(L"VELTOR");
-    if (m_bLegacyKeyFound)
+    if (found.productKeyFound)
+        removedGroups.keys = DeleteSoftwareSubkey(L"VELTOR");
+    if (found.legacyKeyFound)
     {
         const bool removed = DeleteSoftwareSubkey(L"Tessamir");
-        bKeysRemoved = m_bProductKeyFound ? (bKeysRemoved && removed) : removed;
+        removedGroups.keys = found.productKeyFound ? (removedGroups.keys && removed) : removed;
     }
 
     // Each found folder due for deletion, by the texts the summary went by.
     bool due[kFoundFolderCount] = {};
-    due[kInstallBaseVendor] = m_bInstallBaseFound && !m_strInstallBase.IsEmpty();
-    due[kLegacyInstallBaseVendor] = m_bInstallBaseFound && !m_strLegacyInstallBase.IsEmpty();
-    const bool files = bRemoveFiles && m_bFilesFound;
-    due[kRegisteredLocation] = files && !m_strRegisteredLocation.IsEmpty();
-    due[kX86ProgramFiles] = files && !m_strX86ProgramFilesLocation.IsEmpty();
-    due[kNativeProgramFiles] = files && !m_strNativeProgramFilesLocation.IsEmpty();
+    due[kInstallBaseVendor] = found.installBaseFound && !found.installBase.IsEmpty();
+    due[kLegacyInstallBaseVendor] = found.installBaseFound && !found.legacyInstallBase.IsEmpty();
+    const bool files = removeFiles && found.filesFound;
+    due[kRegisteredLocation] = files && !found.registeredLocation.IsEmpty();
+    due[kX86ProgramFiles] = files && !found.x86ProgramFilesLocation.IsEmpty();
+    due[kNativeProgramFiles] = files && !found.nativeProgramFilesLocation.IsEmpty();
 
     // A folder the user keeps is let go first: a found folder inside it goes
     // with its own group.
     for (int i = 0; i < kFoundFolderCount; ++i)
     {
         if (!due[i])
-            m_foundFolders.Release(static_cast<FoundFolder>(i));
+            found.folders.Release(static_cast<FoundFolder>(i));
     }
     // Each holder is deleted once; a folder it holds is gone exactly when its holder is.
     bool removed[kFoundFolderCount] = {};
     for (int i = 0; i < kFoundFolderCount; ++i)
     {
-        if (due[i] && m_foundFolders.HolderOf(static_cast<FoundFolder>(i)) == i)
-            removed[i] = DeleteHeldFolder(m_foundFolders, static_cast<FoundFolder>(i), guard);
+        if (due[i] && found.folders.HolderOf(static_cast<FoundFolder>(i)) == i)
+            removed[i] = DeleteHeldFolder(found.folders, static_cast<FoundFolder>(i), guard);
     }
     for (int i = 0; i < kFoundFolderCount; ++i)
     {
-        const int holder = m_foundFolders.HolderOf(static_cast<FoundFolder>(i));
+        const int holder = found.folders.HolderOf(static_cast<FoundFolder>(i));
         if (due[i] && holder != kNoHolder && holder != i)
             removed[i] = due[holder] && removed[holder];
     }
 
     if (due[kInstallBaseVendor] || due[kLegacyInstallBaseVendor])
     {
-        bInstallBaseRemoved = true;
+        removedGroups.installBase = true;
         for (const FoundFolder vendor : { kInstallBaseVendor, kLegacyInstallBaseVendor })
         {
             if (due[vendor] && !removed[vendor])
-                bInstallBaseRemoved = false;
+                removedGroups.installBase = false;
         }
     }
     if (files)
     {
-        bFilesRemoved = true;
+        removedGroups.files = true;
         for (const FoundFolder folder : { kRegisteredLocation, kX86ProgramFiles, kNativeProgramFiles })
         {
             if (due[folder] && !removed[folder])
-                bFilesRemoved = false;
+                removedGroups.files = false;
         }
     }
-}
-
-// Every folder is checked again right before it is deleted, on the handles it
-// is then deleted through: a folder that is protected, reached through a link
-// or unreachable is left alone and fails; one that the folder above it says
-// is not there counts as removed.
-bool CVELTORCleanerDlg::DeleteDirectoryTree(const wchar_t* path)
-{
-    ProtectedFoldersOnce guard;
-    return DeletePinned(CString(path), guard);
+    return removedGroups;
 }

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog/VELTORCleanerDlg.h"
 #include "guard/ProtectedList.h"
 #include "host/ScopedHandles.h"
 #include "tests/bench/BenchHost.h"
@@ -20,17 +19,10 @@ struct Outcome
     bool keys = false, base = false, files = false;
 };
 
-Outcome Remove(CVELTORCleanerDlg& dlg, bool removeFiles)
+Outcome Remove(ScanFindings& found, bool removeFiles)
 {
-    Outcome o;
-    dlg.RemoveInstallation(removeFiles, o.keys, o.base, o.files);
-    return o;
-}
-
-void Scan(CVELTORCleanerDlg& dlg)
-{
-    dlg.ReadProcessorArchitecture();
-    dlg.DetectInstallation();
+    const GroupsRemoved removed = RemoveFound(found, removeFiles);
+    return { removed.keys, removed.installBase, removed.files };
 }
 
 DWORD SubkeyCount(const wchar_t* key)
@@ -46,14 +38,14 @@ DWORD SubkeyCount(const wchar_t* key)
 
 struct TimedRemoval
 {
-    CVELTORCleanerDlg* dlg;
+    ScanFindings* found;
     Outcome outcome;
 };
 
 DWORD WINAPI RemoveOnThread(void* param)
 {
     auto* removal = static_cast<TimedRemoval*>(param);
-    removal->outcome = Remove(*removal->dlg, true);
+    removal->outcome = Remove(*removal->found, true);
     return 0;
 }
 
@@ -66,25 +58,18 @@ void ExpectRefusedAsLocation(const std::wstring& folder, bool listComplete = tru
     EXPECT_EQ(listComplete, ReadProtectedFolders().complete)
         << (listComplete ? "the list is incomplete: any folder would be refused" : "the list counts as complete");
     SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", folder);
-    CVELTORCleanerDlg scanned;
-    Scan(scanned);
-    EXPECT_STREQ(L"", scanned.m_strRegisteredLocation);
+    ScanFindings scanned = ScanHost();
+    EXPECT_STREQ(L"", scanned.registeredLocation);
     // Given it all the same, as if the scan had seen this very folder there.
-    CVELTORCleanerDlg dlg;
-    dlg.m_bFilesFound = true;
-    dlg.m_strRegisteredLocation = folder.c_str();
-    HoldAsFound(dlg.m_foundFolders, { { kRegisteredLocation, folder } });
-    EXPECT_FALSE(Remove(dlg, true).files);
+    ScanFindings found = FindingsOf({ { kRegisteredLocation, folder } });
+    EXPECT_FALSE(Remove(found, true).files);
     EXPECT_TRUE(PathExists(folder));
 }
 
 const wchar_t kBobProfile[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1001";
 
-class RemovalEngine : public testing::Test
+class RemovalEngine : public CleanPrefixTest
 {
-protected:
-    void SetUp() override { ClearVeltorTraces(); }
-    void TearDown() override { ClearVeltorTraces(); }
 };
 
 } // namespace
@@ -102,14 +87,13 @@ TEST_F(RemovalEngine, TargetsThatVanishedAfterTheScan)
     CreateFileWithText(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\setup.log"));
     CreateFileWithText(Expand(L"{pf}\\VELTOR\\veltor.exe"));
     CreateFileWithText(Expand(L"{pf}\\VELTOR Neighbour\\keep.txt"));
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
-    ASSERT_TRUE(dlg.m_bProductKeyFound && dlg.m_bLegacyKeyFound && dlg.m_bInstallBaseFound && dlg.m_bFilesFound);
+    ScanFindings found = ScanHost();
+    ASSERT_TRUE(found.productKeyFound && found.legacyKeyFound && found.installBaseFound && found.filesFound);
     DeleteKeyTree(L"SOFTWARE\\Tessamir");
     RemoveTree(Expand(L"{appdata}\\Dravenhal"));
     RemoveTree(Expand(L"{pf}\\VELTOR"));
 
-    const Outcome o = Remove(dlg, true);
+    const Outcome o = Remove(found, true);
     EXPECT_TRUE(o.keys);
     EXPECT_FALSE(KeyExists(L"SOFTWARE\\VELTOR"));
     EXPECT_FALSE(o.base);
@@ -128,11 +112,10 @@ TEST_F(RemovalEngine, SubkeysNamedWithNulsAreDeletedAndTheRemovalEnds)
     CreateCountedSubkey(L"SOFTWARE\\VELTOR\\Installation", kNulLeadingName);
     ASSERT_EQ(3u, SubkeyCount(L"SOFTWARE\\VELTOR")) << "the keys with NULs in their names were not made";
     ASSERT_EQ(1u, SubkeyCount(L"SOFTWARE\\VELTOR\\Installation"));
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
-    ASSERT_TRUE(dlg.m_bProductKeyFound);
+    ScanFindings found = ScanHost();
+    ASSERT_TRUE(found.productKeyFound);
 
-    TimedRemoval removal = { &dlg, {} };
+    TimedRemoval removal = { &found, {} };
     HANDLE thread = CreateThread(nullptr, 0, &RemoveOnThread, &removal, 0, nullptr);
     ASSERT_NE(nullptr, thread);
     const DWORD waited = WaitForSingleObject(thread, 60000);
@@ -149,11 +132,10 @@ TEST_F(RemovalEngine, LegacyKeyStillRemovedWhenTheProductKeyFails)
     CreateKey(L"SOFTWARE\\VELTOR\\Locked");
     CreateKey(L"SOFTWARE\\Tessamir\\Installation");
     SetKeyDeletionDenied(L"SOFTWARE\\VELTOR\\Locked", true);
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
-    ASSERT_TRUE(dlg.m_bProductKeyFound && dlg.m_bLegacyKeyFound);
+    ScanFindings found = ScanHost();
+    ASSERT_TRUE(found.productKeyFound && found.legacyKeyFound);
 
-    const Outcome o = Remove(dlg, true);
+    const Outcome o = Remove(found, true);
     EXPECT_FALSE(o.keys);
     EXPECT_TRUE(KeyExists(L"SOFTWARE\\VELTOR\\Locked"));
     EXPECT_FALSE(KeyExists(L"SOFTWARE\\Tessamir"));
@@ -176,11 +158,10 @@ TEST_F(RemovalEngine, RegistryLinksAreDeletedAsLinks)
         SetStringValue(L"SOFTWARE\\VELTOR Target\\Sub", L"keep", L"x");
         CreateRegistryLink(row.link, L"SOFTWARE\\VELTOR Target");
         ASSERT_TRUE(KeyExists(std::wstring(row.link) + L"\\Sub\\Deeper")) << "the link does not lead to the target";
-        CVELTORCleanerDlg dlg;
-        Scan(dlg);
-        ASSERT_TRUE(dlg.m_bProductKeyFound);
+        ScanFindings found = ScanHost();
+        ASSERT_TRUE(found.productKeyFound);
 
-        const Outcome o = Remove(dlg, true);
+        const Outcome o = Remove(found, true);
         EXPECT_TRUE(o.keys);
         EXPECT_FALSE(KeyExists(L"SOFTWARE\\VELTOR"));
         EXPECT_TRUE(KeyExists(L"SOFTWARE\\VELTOR Target\\Sub\\Deeper"));
@@ -226,11 +207,8 @@ TEST_F(RemovalEngine, FoldersRefusedAfterOpeningAreLeftWhole)
     }
     // A location inside such a profile is a per-user installation, and allowed.
     CreateFileWithText(L"C:\\OtherProfiles\\bob\\VELTOR\\veltor.exe");
-    CVELTORCleanerDlg dlg;
-    dlg.m_bFilesFound = true;
-    dlg.m_strRegisteredLocation = L"C:\\OtherProfiles\\bob\\VELTOR";
-    HoldAsFound(dlg.m_foundFolders, { { kRegisteredLocation, L"C:\\OtherProfiles\\bob\\VELTOR" } });
-    EXPECT_TRUE(Remove(dlg, true).files);
+    ScanFindings found = FindingsOf({ { kRegisteredLocation, L"C:\\OtherProfiles\\bob\\VELTOR" } });
+    EXPECT_TRUE(Remove(found, true).files);
     EXPECT_FALSE(PathExists(L"C:\\OtherProfiles\\bob\\VELTOR"));
 
     RemoveDriveAlias(L'k');
@@ -244,11 +222,10 @@ TEST_F(RemovalEngine, FoldersRefusedAfterOpeningAreLeftWhole)
 TEST_F(RemovalEngine, LegacyKeyAloneIsRemovedAndTheProductKeyUntouched)
 {
     CreateKey(L"SOFTWARE\\Tessamir\\Installation");
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
+    ScanFindings found = ScanHost();
     CreateKey(L"SOFTWARE\\VELTOR");  // appears after the scan: not the removal's to delete
 
-    const Outcome o = Remove(dlg, true);
+    const Outcome o = Remove(found, true);
     EXPECT_TRUE(o.keys);
     EXPECT_FALSE(KeyExists(L"SOFTWARE\\Tessamir"));
     EXPECT_TRUE(KeyExists(L"SOFTWARE\\VELTOR"));
@@ -260,10 +237,9 @@ TEST_F(RemovalEngine, VendorFoldersGoWhole)
     CreateFileWithText(Expand(L"{appdata}\\Dravenhal\\Licenses\\veltor.lic"));
     CreateFileWithText(Expand(L"{appdata}\\Tesamir\\VELTOR\\InstallShell\\old.log"));
     CreateFileWithText(Expand(L"{appdata}\\Neighbour\\keep.txt"));
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
+    ScanFindings found = ScanHost();
 
-    const Outcome o = Remove(dlg, true);
+    const Outcome o = Remove(found, true);
     EXPECT_TRUE(o.base);
     EXPECT_FALSE(o.keys);
     EXPECT_FALSE(PathExists(Expand(L"{appdata}\\Dravenhal")));
@@ -275,11 +251,10 @@ TEST_F(RemovalEngine, VendorFoldersGoWhole)
 TEST_F(RemovalEngine, LegacyInstallationBaseAlone)
 {
     CreateFileWithText(Expand(L"{appdata}\\Tesamir\\VELTOR\\InstallShell\\old.log"));
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
-    ASSERT_TRUE(dlg.m_strInstallBase.IsEmpty());
+    ScanFindings found = ScanHost();
+    ASSERT_TRUE(found.installBase.IsEmpty());
 
-    EXPECT_TRUE(Remove(dlg, true).base);
+    EXPECT_TRUE(Remove(found, true).base);
     EXPECT_FALSE(PathExists(Expand(L"{appdata}\\Tesamir")));
 }
 
@@ -287,12 +262,11 @@ TEST_F(RemovalEngine, FirstBaseFailingDoesNotStopTheSecond)
 {
     CreateFileWithText(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\held.log"));
     CreateFileWithText(Expand(L"{appdata}\\Tesamir\\VELTOR\\InstallShell\\old.log"));
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
+    ScanFindings found = ScanHost();
     ScopedKernelHandle held = HoldOpen(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\held.log"));
     ASSERT_NE(INVALID_HANDLE_VALUE, held.Get());
 
-    EXPECT_FALSE(Remove(dlg, true).base);
+    EXPECT_FALSE(Remove(found, true).base);
     EXPECT_FALSE(PathExists(Expand(L"{appdata}\\Tesamir")));
 }
 
@@ -304,13 +278,12 @@ TEST_F(RemovalEngine, ProgramFoldersAllAttemptedAndOneFailureCounts)
     CreateFileWithText(Expand(L"{pfx86}\\VELTOR\\held.dll"));
     CreateFileWithText(Expand(L"{pf}\\VELTOR\\veltor64.exe"));
     SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", L"C:\\VELTOR Test\\Location");
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
-    ASSERT_FALSE(dlg.m_strRegisteredLocation.IsEmpty());
+    ScanFindings found = ScanHost();
+    ASSERT_FALSE(found.registeredLocation.IsEmpty());
     ScopedKernelHandle held = HoldOpen(Expand(L"{pfx86}\\VELTOR\\held.dll"));
     ASSERT_NE(INVALID_HANDLE_VALUE, held.Get());
 
-    const Outcome o = Remove(dlg, true);
+    const Outcome o = Remove(found, true);
     EXPECT_FALSE(o.files);
     EXPECT_TRUE(o.keys);
     EXPECT_FALSE(PathExists(L"C:\\VELTOR Test\\Location"));
@@ -323,11 +296,10 @@ TEST_F(RemovalEngine, LeavingFilesTouchesNoProgramFolder)
 {
     CreateFileWithText(Expand(L"{pf}\\VELTOR\\veltor.exe"));
     CreateKey(L"SOFTWARE\\VELTOR");
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
-    ASSERT_TRUE(dlg.m_bFilesFound);
+    ScanFindings found = ScanHost();
+    ASSERT_TRUE(found.filesFound);
 
-    const Outcome o = Remove(dlg, false);
+    const Outcome o = Remove(found, false);
     EXPECT_FALSE(o.files);
     EXPECT_TRUE(o.keys);
     EXPECT_TRUE(PathExists(Expand(L"{pf}\\VELTOR\\veltor.exe")));
@@ -340,15 +312,10 @@ TEST_F(RemovalEngine, ProtectedOrOddFoldersAreLeftAlone)
     CreateFileWithText(L"C:\\VELTOR Data\\Dravenhal\\VELTOR\\InstallShell\\setup.log");
     CreateFileWithText(L"C:\\VELTOR Data\\keep.txt");
 
-    CVELTORCleanerDlg dlg;
-    dlg.m_bFilesFound = true;
-    dlg.m_strRegisteredLocation = L"C:\\windows\\VELTOR Guard";
-    dlg.m_bInstallBaseFound = true;
-    dlg.m_strInstallBase = L"C:\\VELTOR Data\\Dravenhal\\VELTOR\\InstallShell";  // "VELTOR" inside the data folder's name
-    HoldAsFound(dlg.m_foundFolders, { { kRegisteredLocation, L"C:\\windows\\VELTOR Guard" },
+    ScanFindings found = FindingsOf({ { kRegisteredLocation, L"C:\\windows\\VELTOR Guard" },
                                       { kInstallBaseVendor, L"C:\\VELTOR Data\\Dravenhal" } });
 
-    const Outcome o = Remove(dlg, true);
+    const Outcome o = Remove(found, true);
     EXPECT_FALSE(o.files);
     EXPECT_TRUE(PathExists(L"C:\\windows\\VELTOR Guard\\keep.txt"));
     EXPECT_TRUE(o.base);
@@ -361,9 +328,8 @@ TEST_F(RemovalEngine, ProtectedOrOddFoldersAreLeftAlone)
 
 TEST_F(RemovalEngine, NothingFoundTouchesNothing)
 {
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
-    const Outcome o = Remove(dlg, true);
+    ScanFindings found = ScanHost();
+    const Outcome o = Remove(found, true);
     EXPECT_FALSE(o.keys || o.base || o.files);
 }
 
@@ -386,16 +352,15 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id)
 }
 
 // A string value under root\key, made with the key; the old text, if any, returned.
-std::wstring SetUserValue(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& data)
+// A value of a test user's own settings under HKEY_USERS, which the test's
+// clean-up deletes with that user.
+void SetUsersValue(const std::wstring& key, const wchar_t* name, const std::wstring& data)
 {
     ScopedRegKey handle;
-    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, handle.Receive(), nullptr));
-    wchar_t old[1024] = L"";
-    DWORD size = sizeof old - sizeof(wchar_t);
-    RegQueryValueExW(handle.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(old), &size);
-    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(handle.Get(), name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_USERS, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             handle.Receive(), nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(handle.Get(), name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                                             static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))));
-    return old;
 }
 
 } // namespace
@@ -407,10 +372,11 @@ TEST_F(RemovalEngine, FoldersUsersKeepDataInAreLeftWhole)
     // A relocated Documents of the running user, outside the profile.
     const std::wstring relocated = L"C:\\Relocated Documents";
     CreateFolders(relocated);
-    const std::wstring oldDocuments = SetUserValue(HKEY_CURRENT_USER, kUserShellFolders, L"Personal", relocated);
+    ScopedFolderSetting documents(L"Personal");
+    ASSERT_NO_FATAL_FAILURE(documents.SetText(relocated, REG_EXPAND_SZ));
     // A registered profile whose settings are loaded and name its Favorites elsewhere.
     SetStringValue(kCarolProfile, L"ProfileImagePath", L"C:\\OtherProfiles\\carol");
-    SetUserValue(HKEY_USERS, std::wstring(kCarolSid) + L"\\" + kUserShellFolders, L"Favorites", L"%USERPROFILE%\\Faves");
+    SetUsersValue(std::wstring(kCarolSid) + L"\\" + kUserShellFolders, L"Favorites", L"%USERPROFILE%\\Faves");
     CreateFolders(L"C:\\OtherProfiles\\carol\\Faves");
     // A registered profile whose bare Favorites is all there is to go by.
     SetStringValue(kBobProfile, L"ProfileImagePath", L"C:\\OtherProfiles\\bob");
@@ -426,8 +392,8 @@ TEST_F(RemovalEngine, FoldersUsersKeepDataInAreLeftWhole)
     wchar_t shortHolder[MAX_PATH] = L"";
     ASSERT_NE(0u, GetShortPathNameW(L"C:\\Short Name Holder", shortHolder, MAX_PATH));
     ASSERT_EQ(std::wstring::npos, std::wstring(shortHolder).find(L"Short Name")) << "no short name to spell it with";
-    const std::wstring oldMusic =
-        SetUserValue(HKEY_CURRENT_USER, kUserShellFolders, L"My Music", std::wstring(shortHolder) + L"\\Inside\\Music");
+    ScopedFolderSetting music(L"My Music");
+    ASSERT_NO_FATAL_FAILURE(music.SetText(std::wstring(shortHolder) + L"\\Inside\\Music", REG_EXPAND_SZ));
 
     struct { const char* what; std::wstring folder; } const rows[] = {
         { "the user's Favorites", KnownFolder(FOLDERID_Favorites) },
@@ -454,8 +420,6 @@ TEST_F(RemovalEngine, FoldersUsersKeepDataInAreLeftWhole)
     }
     EXPECT_TRUE(IsDeepFolderThere(deep));
 
-    SetUserValue(HKEY_CURRENT_USER, kUserShellFolders, L"Personal", oldDocuments);
-    SetUserValue(HKEY_CURRENT_USER, kUserShellFolders, L"My Music", oldMusic);
     RemoveTree(L"C:\\Short Name Holder");
     RegDeleteTreeW(HKEY_USERS, kCarolSid);
     RegDeleteKeyW(HKEY_USERS, kCarolSid);
@@ -551,9 +515,8 @@ TEST_F(RemovalEngine, FoundFoldersAreHeldUntilRemove)
             SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", row.registered);
         if (row.attack == Attack::RedirectItsDrive || row.attack == Attack::TakeAwayItsDrive)
             MakeDriveAlias(L'm', L"C:\\VELTOR Test\\Disk");
-        CVELTORCleanerDlg dlg;
-        Scan(dlg);
-        ASSERT_TRUE(row.group == &Outcome::files ? dlg.m_bFilesFound : dlg.m_bInstallBaseFound);
+        ScanFindings found = ScanHost();
+        ASSERT_TRUE(row.group == &Outcome::files ? found.filesFound : found.installBaseFound);
 
         // Where the attack succeeds, another program's folder stands at the
         // found folder's place: Remove must leave it whole.
@@ -598,7 +561,7 @@ TEST_F(RemovalEngine, FoundFoldersAreHeldUntilRemove)
             CreateFileWithText(decoy + L"\\keep.txt");
         }
 
-        const Outcome o = Remove(dlg, true);
+        const Outcome o = Remove(found, true);
         EXPECT_TRUE(o.*row.group) << "the found folder is gone, wherever it was";
         EXPECT_FALSE(PathExists(folder + L"\\" + row.content));
         EXPECT_FALSE(PathExists(moved.empty() ? folder : moved));
@@ -634,10 +597,9 @@ TEST_F(RemovalEngine, FoundFoldersInUseAtTheScanAreDeletedOnlyAsThemselves)
         ScopedFileHandle program(CreateFileW(location.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         ASSERT_TRUE(program.IsValid()) << GetLastError();
-        CVELTORCleanerDlg dlg;
-        Scan(dlg);
-        ASSERT_STREQ(location.c_str(), dlg.m_strRegisteredLocation);
-        ASSERT_EQ(Hold::Look, dlg.m_foundFolders.HoldOf(kRegisteredLocation)) << "the scan could hold it after all";
+        ScanFindings found = ScanHost();
+        ASSERT_STREQ(location.c_str(), found.registeredLocation);
+        ASSERT_EQ(Hold::Look, found.folders.HoldOf(kRegisteredLocation)) << "the scan could hold it after all";
         if (!row.stillInUse)
             program.Reset();
         if (row.replaced)
@@ -646,7 +608,7 @@ TEST_F(RemovalEngine, FoundFoldersInUseAtTheScanAreDeletedOnlyAsThemselves)
             CreateFileWithText(location + L"\\keep.txt");
         }
 
-        EXPECT_EQ(row.removed, Remove(dlg, true).files);
+        EXPECT_EQ(row.removed, Remove(found, true).files);
         EXPECT_EQ(row.removed, !PathExists(row.replaced ? location + L" moved" : location));
         if (row.replaced)
         {
@@ -686,12 +648,11 @@ TEST_F(RemovalEngine, FoundFoldersInsideOneAnother)
         CreateFileWithText(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\setup.log"));
         CreateFileWithText(Expand(L"{pf}\\VELTOR\\veltor.exe"));
         SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", Expand(row.location));
-        CVELTORCleanerDlg dlg;
-        Scan(dlg);
-        ASSERT_STREQ(Expand(row.location).c_str(), dlg.m_strRegisteredLocation);
-        ASSERT_EQ(Hold::Covered, dlg.m_foundFolders.HoldOf(kRegisteredLocation));
+        ScanFindings found = ScanHost();
+        ASSERT_STREQ(Expand(row.location).c_str(), found.registeredLocation);
+        ASSERT_EQ(Hold::Covered, found.folders.HoldOf(kRegisteredLocation));
 
-        const Outcome o = Remove(dlg, row.removeFiles);
+        const Outcome o = Remove(found, row.removeFiles);
         EXPECT_EQ(row.expected.keys, o.keys);
         EXPECT_EQ(row.expected.base, o.base);
         EXPECT_EQ(row.expected.files, o.files);
@@ -744,9 +705,9 @@ protected:
         RemovalEngine::SetUp();
         SetStringValue(kCarolProfile, L"ProfileImagePath", L"C:\\OtherProfiles\\carol");
         const std::wstring user = kCarolSid;
-        SetUserValue(HKEY_USERS, user + L"\\Volatile Environment", L"USERNAME", L"carol-v");
-        SetUserValue(HKEY_USERS, user + L"\\Volatile Environment", L"APPDATA", L"C:\\OtherProfiles\\carol\\AppData\\Roaming");
-        SetUserValue(HKEY_USERS, user + L"\\Environment", L"VELTOR_PICTURES", L"C:\\Carol Pictures");
+        SetUsersValue(user + L"\\Volatile Environment", L"USERNAME", L"carol-v");
+        SetUsersValue(user + L"\\Volatile Environment", L"APPDATA", L"C:\\OtherProfiles\\carol\\AppData\\Roaming");
+        SetUsersValue(user + L"\\Environment", L"VELTOR_PICTURES", L"C:\\Carol Pictures");
     }
     void TearDown() override
     {
@@ -759,7 +720,7 @@ protected:
     }
     void SetShellFolder(const wchar_t* name, const std::wstring& value)
     {
-        SetUserValue(HKEY_USERS, std::wstring(kCarolSid) + L"\\" + kUserShellFolders, name, value);
+        SetUsersValue(std::wstring(kCarolSid) + L"\\" + kUserShellFolders, name, value);
     }
 };
 
@@ -799,7 +760,7 @@ TEST_F(LoadedUser, HerOwnVariablesComeFirstAndNameHerFolders)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.what);
-        SetUserValue(HKEY_USERS, environment, row.name, row.value);
+        SetUsersValue(environment, row.name, row.value);
         if (row.setting)
             SetShellFolder(L"Favorites", row.setting);
         CreateFileWithText(std::wstring(row.folder) + L"\\keep.txt");
@@ -816,20 +777,18 @@ TEST_F(LoadedUser, HerOwnVariablesComeFirstAndNameHerFolders)
 // Windows): it is unknown, and every folder deletion is refused.
 TEST_F(LoadedUser, HerOwnNamesAreNeverTheMachines)
 {
-    const wchar_t kMachineEnvironment[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
-    SetStringValue(kMachineEnvironment, L"USERNAME", L"SYSTEM");
+    ScopedRegistryValue machineName(HKEY_LOCAL_MACHINE,
+                                    L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment", L"USERNAME");
+    ASSERT_NO_FATAL_FAILURE(machineName.SetText(L"SYSTEM"));
+    SetShellFolder(L"Favorites", L"C:\\Redirect\\%USERNAME%\\Favorites");
+    // With her own USERNAME the setting names one folder of hers, and the list is whole.
+    ASSERT_TRUE(ReadProtectedFolders().complete) << "incomplete while her settings still name her";
     ASSERT_EQ(ERROR_SUCCESS, RegDeleteKeyValueW(HKEY_USERS, (std::wstring(kCarolSid) + L"\\Volatile Environment").c_str(),
                                                 L"USERNAME"));
-    SetShellFolder(L"Favorites", L"C:\\Redirect\\%USERNAME%\\Favorites");
     const std::wstring location = L"C:\\VELTOR Test\\Location";
     CreateFileWithText(location + L"\\veltor.exe");
     ExpectRefusedAsLocation(location, false);
     EXPECT_TRUE(PathExists(location + L"\\veltor.exe"));
-
-    ScopedRegKey machine;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMachineEnvironment, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
-                                           machine.Receive()));
-    RegDeleteValueW(machine.Get(), L"USERNAME");
 }
 
 // A setting that cannot be resolved with certainty could name any folder:
@@ -853,11 +812,8 @@ TEST_F(LoadedUser, UncertainSettingsRefuseEveryFolderDeletion)
         RegDeleteKeyValueW(HKEY_USERS, (std::wstring(kCarolSid) + L"\\" + kUserShellFolders).c_str(), row.name);
     }
     // Without them the same folder goes: the refusal was theirs.
-    CVELTORCleanerDlg dlg;
-    dlg.m_bFilesFound = true;
-    dlg.m_strRegisteredLocation = location;
-    HoldAsFound(dlg.m_foundFolders, { { kRegisteredLocation, location } });
-    EXPECT_TRUE(Remove(dlg, true).files);
+    ScanFindings found = FindingsOf({ { kRegisteredLocation, location } });
+    EXPECT_TRUE(Remove(found, true).files);
     EXPECT_FALSE(PathExists(location));
 }
 
@@ -868,16 +824,13 @@ TEST_F(RemovalEngine, ALocationThatIsAProgramFilesFolderIsJudgedWhenRemoveTakesI
 {
     CreateFileWithText(Expand(L"{pf}\\VELTOR\\report.doc"));
     SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", Expand(L"{pf}\\VELTOR"));
-    SetUserValue(HKEY_CURRENT_USER, kUserShellFolders, L"VELTOR Test Reports", Expand(L"{pf}\\VELTOR"));
+    ScopedFolderSetting reports(L"VELTOR Test Reports");
+    ASSERT_NO_FATAL_FAILURE(reports.SetText(Expand(L"{pf}\\VELTOR"), REG_EXPAND_SZ));
     ASSERT_TRUE(ReadProtectedFolders().complete);
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
-    ASSERT_TRUE(dlg.m_bFilesFound);
+    ScanFindings found = ScanHost();
+    ASSERT_TRUE(found.filesFound);
 
-    const Outcome o = Remove(dlg, true);
-    ScopedRegKey settings;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, KEY_ALL_ACCESS, settings.Receive()) == ERROR_SUCCESS)
-        RegDeleteValueW(settings.Get(), L"VELTOR Test Reports");
+    const Outcome o = Remove(found, true);
     EXPECT_FALSE(o.files);
     EXPECT_TRUE(o.keys);
     EXPECT_TRUE(PathExists(Expand(L"{pf}\\VELTOR\\report.doc")));

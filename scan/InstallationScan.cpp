@@ -1,14 +1,14 @@
-// The installation scan: which traces of VELTOR the host holds. It only looks.
+#include "scan/InstallationScan.h"
+
 #include <shlobj.h>
 
-#include "dialog/VELTORCleanerDlg.h"
-#include "guard/FolderGuard.h"
+#include <utility>
+
 #include "host/HostProbes.h"
 #include "host/PathLimits.h"
 #include "host/RegistryText.h"
 #include "host/ScopedHandles.h"
-#include "removal/VendorFolder.h"
-#include "scan/FoundFolders.h"
+#include "scan/VendorFolder.h"
 #include "scan/ProgramFilesBases.h"
 
 namespace
@@ -51,39 +51,41 @@ std::unique_ptr<PinnedFolder> LookAtVendorFolder(const CString& installBase)
 
 } // namespace
 
-void CVELTORCleanerDlg::DetectInstallation()
+ScanFindings ScanInstallation(bool x86Host)
 {
     // The same links are trusted here as at the removal, so both judge alike.
     EnableRedirectionTrust();
     ProtectedFoldersOnce guard;
     std::unique_ptr<PinnedFolder> looked[kFoundFolderCount];
+    ScanFindings found;
 
-    m_bProductKeyFound = KeyOpensWithFullAccess(kProductKey);
-    m_bLegacyKeyFound = KeyOpensWithFullAccess(kLegacyKey);
+    found.productKeyFound = KeyOpensWithFullAccess(kProductKey);
+    found.legacyKeyFound = KeyOpensWithFullAccess(kLegacyKey);
 
     // Without an application-data path the candidates would name the current drive's root.
-    const CString appData = GetCommonAppDataPath();
+    const CString appData = GetCommonAppDataPath(x86Host);
     if (!appData.IsEmpty())
     {
-        StoreIfExists(appData + L"\\" + kLegacyInstallBase, m_strLegacyInstallBase, m_bInstallBaseFound);
-        StoreIfExists(appData + L"\\" + kInstallBase, m_strInstallBase, m_bInstallBaseFound);
-        looked[kLegacyInstallBaseVendor] = LookAtVendorFolder(m_strLegacyInstallBase);
-        looked[kInstallBaseVendor] = LookAtVendorFolder(m_strInstallBase);
+        StoreIfExists(appData + L"\\" + kLegacyInstallBase, found.legacyInstallBase, found.installBaseFound);
+        StoreIfExists(appData + L"\\" + kInstallBase, found.installBase, found.installBaseFound);
+        looked[kLegacyInstallBaseVendor] = LookAtVendorFolder(found.legacyInstallBase);
+        looked[kInstallBaseVendor] = LookAtVendorFolder(found.installBase);
     }
 
     // The program-files folders first: a registered location that is one of
     // them is deleted as that folder, which Remove judges when it takes it.
-    const bool programFilesFound = FindProgramFilesFolders(m_strX86ProgramFilesLocation, m_strNativeProgramFilesLocation);
-    looked[kX86ProgramFiles] = LookAtFolder(m_strX86ProgramFilesLocation);
-    looked[kNativeProgramFiles] = LookAtFolder(m_strNativeProgramFilesLocation);
+    const bool programFilesFound =
+        FindProgramFilesFolders(x86Host, found.x86ProgramFilesLocation, found.nativeProgramFilesLocation);
+    looked[kX86ProgramFiles] = LookAtFolder(found.x86ProgramFilesLocation);
+    looked[kNativeProgramFiles] = LookAtFolder(found.nativeProgramFilesLocation);
     guard.JudgeAtRemove(looked[kX86ProgramFiles].get());
     guard.JudgeAtRemove(looked[kNativeProgramFiles].get());
 
-    if (m_bProductKeyFound)
-        ReadInstallLocation(m_strRegisteredLocation, looked[kRegisteredLocation], true, guard);
-    if (m_bLegacyKeyFound || (m_bProductKeyFound && m_strRegisteredLocation.IsEmpty()))
-        ReadInstallLocation(m_strRegisteredLocation, looked[kRegisteredLocation], false, guard);
-    m_bFilesFound = !m_strRegisteredLocation.IsEmpty() || programFilesFound;
+    if (found.productKeyFound)
+        ReadRegisteredLocation(true, guard, found.registeredLocation, looked[kRegisteredLocation]);
+    if (found.legacyKeyFound || (found.productKeyFound && found.registeredLocation.IsEmpty()))
+        ReadRegisteredLocation(false, guard, found.registeredLocation, looked[kRegisteredLocation]);
+    found.filesFound = !found.registeredLocation.IsEmpty() || programFilesFound;
 
     // The registered location is usually a program-files folder: the same
     // folder, however it is spelt, is deleted once, as that folder.
@@ -92,21 +94,23 @@ void CVELTORCleanerDlg::DetectInstallation()
         if (looked[kRegisteredLocation] && looked[programFiles] &&
             RelateFolders(looked[kRegisteredLocation]->way, looked[programFiles]->way) == FolderRelation::Same)
         {
-            m_strRegisteredLocation.Empty();
+            found.registeredLocation.Empty();
             looked[kRegisteredLocation].reset();
         }
     }
 
-    const CString vendors[2] = { VendorFolderOf(m_strInstallBase), VendorFolderOf(m_strLegacyInstallBase) };
-    const CString paths[kFoundFolderCount] = { vendors[0], vendors[1], m_strRegisteredLocation,
-                                               m_strX86ProgramFilesLocation, m_strNativeProgramFilesLocation };
-    m_foundFolders.HoldAll(paths, looked);
+    const CString paths[kFoundFolderCount] = {
+        VendorFolderOf(found.installBase), VendorFolderOf(found.legacyInstallBase), found.registeredLocation,
+        found.x86ProgramFilesLocation,     found.nativeProgramFilesLocation,
+    };
+    found.folders.HoldAll(paths, looked);
 
-    m_bAnythingFound = m_bProductKeyFound || m_bLegacyKeyFound || m_bInstallBaseFound || m_bFilesFound;
+    found.anythingFound = found.productKeyFound || found.legacyKeyFound || found.installBaseFound || found.filesFound;
+    return found;
 }
 
-bool CVELTORCleanerDlg::ReadInstallLocation(CString& location, std::unique_ptr<PinnedFolder>& looked, bool productKey,
-                                            ProtectedFoldersOnce& guard)
+bool ReadRegisteredLocation(bool productKey, ProtectedFoldersOnce& guard, CString& location,
+                            std::unique_ptr<PinnedFolder>& looked)
 {
     ScopedRegKey key;
     const wchar_t* subkey = productKey ? kProductInstallationKey : kLegacyInstallationKey;
@@ -123,16 +127,17 @@ bool CVELTORCleanerDlg::ReadInstallLocation(CString& location, std::unique_ptr<P
             if (!text.IsEmpty() && RecordLocation(text, guard, found))
             {
                 location = text;
-                looked = static_cast<std::unique_ptr<PinnedFolder>&&>(found);
+                looked = std::move(found);
+                return true;
             }
         }
     }
-    return !location.IsEmpty();
+    return false;
 }
 
-bool CVELTORCleanerDlg::FindProgramFilesFolders(CString& x86Location, CString& nativeLocation)
+bool FindProgramFilesFolders(bool x86Host, CString& x86Location, CString& nativeLocation)
 {
-    const CString programFiles(GetSpecialFolderPath(CSIDL_PROGRAM_FILES).get());
+    const CString programFiles(GetSpecialFolderPath(CSIDL_PROGRAM_FILES, x86Host).get());
     if (programFiles.IsEmpty())
         return false;
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog/VELTORCleanerDlg.h"
 #include "guard/ProtectedList.h"
 #include "host/ScopedHandles.h"
 #include "tests/bench/BenchHost.h"
@@ -116,31 +115,22 @@ const wchar_t* const kRefusedLocations[] = {
     L"C:\\windows.", L"C:\\VELTOR Test.", L"C:\\VELTOR Test ",
 };
 
-void ExpectFindings(const Findings& expected, const CVELTORCleanerDlg& dlg)
+void ExpectFindings(const Findings& expected, const ScanFindings& found)
 {
-    EXPECT_EQ(expected.product, dlg.m_bProductKeyFound);
-    EXPECT_EQ(expected.legacy, dlg.m_bLegacyKeyFound);
-    EXPECT_EQ(expected.base, dlg.m_bInstallBaseFound);
-    EXPECT_EQ(expected.files, dlg.m_bFilesFound);
-    EXPECT_EQ(expected.anything, dlg.m_bAnythingFound);
-    EXPECT_STREQ(Expand(expected.installBase).c_str(), dlg.m_strInstallBase);
-    EXPECT_STREQ(Expand(expected.legacyInstallBase).c_str(), dlg.m_strLegacyInstallBase);
-    EXPECT_STREQ(Expand(expected.registered).c_str(), dlg.m_strRegisteredLocation);
-    EXPECT_STREQ(Expand(expected.x86).c_str(), dlg.m_strX86ProgramFilesLocation);
-    EXPECT_STREQ(Expand(expected.native).c_str(), dlg.m_strNativeProgramFilesLocation);
+    EXPECT_EQ(expected.product, found.productKeyFound);
+    EXPECT_EQ(expected.legacy, found.legacyKeyFound);
+    EXPECT_EQ(expected.base, found.installBaseFound);
+    EXPECT_EQ(expected.files, found.filesFound);
+    EXPECT_EQ(expected.anything, found.anythingFound);
+    EXPECT_STREQ(Expand(expected.installBase).c_str(), found.installBase);
+    EXPECT_STREQ(Expand(expected.legacyInstallBase).c_str(), found.legacyInstallBase);
+    EXPECT_STREQ(Expand(expected.registered).c_str(), found.registeredLocation);
+    EXPECT_STREQ(Expand(expected.x86).c_str(), found.x86ProgramFilesLocation);
+    EXPECT_STREQ(Expand(expected.native).c_str(), found.nativeProgramFilesLocation);
 }
 
-void Scan(CVELTORCleanerDlg& dlg)
+class InstallationScan : public CleanPrefixTest
 {
-    dlg.ReadProcessorArchitecture();
-    dlg.DetectInstallation();
-}
-
-class InstallationScan : public testing::Test
-{
-protected:
-    void SetUp() override { ClearVeltorTraces(); }
-    void TearDown() override { ClearVeltorTraces(); }
 };
 
 } // namespace
@@ -154,9 +144,8 @@ TEST_F(InstallationScan, HostStatesToFindings)
             continue;
         ClearVeltorTraces();
         state.make();
-        CVELTORCleanerDlg dlg;
-        Scan(dlg);
-        ExpectFindings(state.expected, dlg);
+        ScanFindings found = ScanHost();
+        ExpectFindings(state.expected, found);
     }
 }
 
@@ -175,10 +164,9 @@ TEST_F(InstallationScan, RefusesLocationsThatAreNotThePrograms)
         // Refused by the rule, not for want of a folder: each names one that exists.
         ASSERT_TRUE(PathExists(path)) << "the row's folder does not exist";
         Location(kProductInstallation, path);
-        CVELTORCleanerDlg dlg;
-        Scan(dlg);
-        EXPECT_STREQ(L"", dlg.m_strRegisteredLocation);
-        EXPECT_FALSE(dlg.m_bFilesFound);
+        ScanFindings found = ScanHost();
+        EXPECT_STREQ(L"", found.registeredLocation);
+        EXPECT_FALSE(found.filesFound);
     }
 }
 
@@ -188,14 +176,12 @@ TEST_F(InstallationScan, RefusesALocationReachedThroughALink)
     CreateFolders(L"C:\\VELTOR Test\\Real\\VELTOR");
     MakeSymbolicLink(L"C:\\VELTOR Test\\Link", L"C:\\VELTOR Test\\Real");
     Location(kProductInstallation, L"C:\\VELTOR Test\\Link\\VELTOR");
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
-    EXPECT_STREQ(L"", dlg.m_strRegisteredLocation);
+    ScanFindings found = ScanHost();
+    EXPECT_STREQ(L"", found.registeredLocation);
 
     Location(kProductInstallation, L"C:\\VELTOR Test\\Real\\VELTOR");
-    CVELTORCleanerDlg direct;
-    Scan(direct);
-    EXPECT_STREQ(L"C:\\VELTOR Test\\Real\\VELTOR", direct.m_strRegisteredLocation);
+    ScanFindings direct = ScanHost();
+    EXPECT_STREQ(L"C:\\VELTOR Test\\Real\\VELTOR", direct.registeredLocation);
 }
 
 // Registry data is taken as text whatever its type, and never past what was returned.
@@ -217,9 +203,8 @@ TEST_F(InstallationScan, LocationDataOfAnyShape)
     {
         SCOPED_TRACE(row.what);
         SetRawValue(kProductInstallation, L"VELTORLocation", row.type, path, row.bytes);
-        CVELTORCleanerDlg dlg;
-        Scan(dlg);
-        EXPECT_STREQ(row.found ? path : L"", dlg.m_strRegisteredLocation);
+        ScanFindings found = ScanHost();
+        EXPECT_STREQ(row.found ? path : L"", found.registeredLocation);
     }
 
 }
@@ -243,14 +228,11 @@ TEST_F(InstallationScan, LocationsOfAnyLengthAreFoundAndRemoved)
         ASSERT_EQ("there\n", ShellOutput("mkdir -p '" + unixPath + "' && touch '" + unixPath + "/veltor.exe' && test -f '" +
                                           unixPath + "/veltor.exe' && echo there"));
         Location(kProductInstallation, path);
-        CVELTORCleanerDlg dlg;
-        Scan(dlg);
-        EXPECT_STREQ(path.c_str(), dlg.m_strRegisteredLocation);
-        EXPECT_TRUE(dlg.m_bFilesFound);
+        ScanFindings found = ScanHost();
+        EXPECT_STREQ(path.c_str(), found.registeredLocation);
+        EXPECT_TRUE(found.filesFound);
 
-        bool keys = false, base = false, files = false;
-        dlg.RemoveInstallation(true, keys, base, files);
-        EXPECT_TRUE(files);
+        EXPECT_TRUE(RemoveFound(found, true).files);
         EXPECT_EQ("", ShellOutput("test -e '" + unixPath + "' && echo there"));
         RemoveTree(L"C:\\VELTOR Test");
     }
@@ -265,12 +247,9 @@ TEST_F(InstallationScan, LocationHeldOpenByAProgramIsStillFound)
     ScopedFileHandle held(CreateFileW(L"C:\\VELTOR Test\\Busy", FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     ASSERT_TRUE(held.IsValid()) << GetLastError();
-    CVELTORCleanerDlg dlg;
-    Scan(dlg);
-    EXPECT_STREQ(L"C:\\VELTOR Test\\Busy", dlg.m_strRegisteredLocation);
+    ScanFindings found = ScanHost();
+    EXPECT_STREQ(L"C:\\VELTOR Test\\Busy", found.registeredLocation);
 
-    bool keys = false, base = false, files = false;
-    dlg.RemoveInstallation(true, keys, base, files);
-    EXPECT_FALSE(files);
+    EXPECT_FALSE(RemoveFound(found, true).files);
     EXPECT_TRUE(PathExists(L"C:\\VELTOR Test\\Busy"));
 }

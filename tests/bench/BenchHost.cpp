@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "guard/FolderGuard.h"
+#include "host/HostProbes.h"
+#include "host/NameCompare.h"
 #include "host/NativeCalls.h"
 #include "host/ProcAddress.h"
 #include "host/RelativeName.h"
@@ -436,8 +438,48 @@ void RemoveTree(const std::wstring& path)
     ASSERT_FALSE(PathExists(path)) << "left behind: " << unixPath;
 }
 
+namespace
+{
+
+// The names of key's subkeys that begin with prefix.
+std::vector<std::wstring> SubkeysStartingWith(HKEY root, const wchar_t* key, const std::wstring& prefix)
+{
+    std::vector<std::wstring> names;
+    ScopedRegKey opened;
+    if (RegOpenKeyExW(root, key, 0, KEY_READ | KEY_WOW64_64KEY, opened.Receive()) != ERROR_SUCCESS)
+        return names;
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index)
+    {
+        DWORD length = 256;
+        if (RegEnumKeyExW(opened.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        if (std::wstring(name, length).compare(0, prefix.size(), prefix) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The users the tests make up (SIDs S-1-5-21-1-2-3-...): their registered
+// profiles and their settings under HKEY_USERS.
+void DeleteTestUsers()
+{
+    const wchar_t profiles[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+    const std::wstring testSids = L"S-1-5-21-1-2-3-";
+    for (const std::wstring& sid : SubkeysStartingWith(HKEY_LOCAL_MACHINE, profiles, testSids))
+        DeleteKeyTree(std::wstring(profiles) + L"\\" + sid);
+    for (const std::wstring& sid : SubkeysStartingWith(HKEY_USERS, nullptr, testSids))
+    {
+        RegDeleteTreeW(HKEY_USERS, sid.c_str());
+        RegDeleteKeyW(HKEY_USERS, sid.c_str());
+    }
+}
+
+} // namespace
+
 void ClearVeltorTraces()
 {
+    DeleteTestUsers();
     for (const wchar_t* parent : { L"SOFTWARE\\VELTOR", L"SOFTWARE\\VELTOR\\Installation" })
     {
         for (const std::wstring* name : { &kNulLeadingName, &kNulInsideName })
@@ -455,4 +497,174 @@ void ClearVeltorTraces()
         RemoveTree(Expand(folder));
     if (!HostFolders().programFilesX86.empty())
         RemoveTree(Expand(L"{pfx86}\\VELTOR"));
+}
+
+ScopedRegistryValue::ScopedRegistryValue(HKEY root, std::wstring key, std::wstring name)
+    : m_root(root), m_key(std::move(key)), m_name(std::move(name))
+{
+}
+
+ScopedRegistryValue::~ScopedRegistryValue()
+{
+    Restore();
+}
+
+void ScopedRegistryValue::Set(DWORD type, const void* data, DWORD bytes)
+{
+    ScopedRegKey key;
+    DWORD disposition = 0;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(m_root, m_key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                                             nullptr, key.Receive(), &disposition))
+        << "RegCreateKeyExW(" << std::string(m_key.begin(), m_key.end()) << ")";
+    Save(key.Get(), disposition == REG_CREATED_NEW_KEY);
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), m_name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes))
+        << "RegSetValueExW(" << std::string(m_name.begin(), m_name.end()) << ")";
+}
+
+void ScopedRegistryValue::Save(HKEY key, bool keyMade)
+{
+    if (m_saved)
+        return;
+    m_saved = true;
+    m_keyMade = keyMade;
+    DWORD size = 0;
+    m_had = RegQueryValueExW(key, m_name.c_str(), nullptr, &m_type, nullptr, &size) == ERROR_SUCCESS;
+    m_data.resize(size);
+    if (m_had && size > 0 && RegQueryValueExW(key, m_name.c_str(), nullptr, &m_type, m_data.data(), &size) != ERROR_SUCCESS)
+        m_had = false;
+}
+
+void ScopedRegistryValue::Delete()
+{
+    ScopedRegKey key;
+    if (RegOpenKeyExW(m_root, m_key.c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, key.Receive()) != ERROR_SUCCESS)
+        return;
+    Save(key.Get(), false);
+    const LONG status = RegDeleteValueW(key.Get(), m_name.c_str());
+    ASSERT_TRUE(status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) << "RegDeleteValueW = " << status;
+}
+
+void ScopedRegistryValue::SetText(const std::wstring& text, DWORD type)
+{
+    Set(type, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void ScopedRegistryValue::Restore()
+{
+    if (!m_saved)
+        return;
+    m_saved = false;
+    ScopedRegKey key;
+    if (RegOpenKeyExW(m_root, m_key.c_str(), 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, key.Receive()) != ERROR_SUCCESS)
+        return;
+    if (m_had)
+        EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key.Get(), m_name.c_str(), 0, m_type, m_data.data(),
+                                                static_cast<DWORD>(m_data.size())));
+    else
+        RegDeleteValueW(key.Get(), m_name.c_str());
+    key.Reset();
+    if (m_keyMade)
+        RegDeleteKeyExW(m_root, m_key.c_str(), KEY_WOW64_64KEY, 0);  // only an empty key goes
+}
+
+ScopedFolderSetting::ScopedFolderSetting(const wchar_t* name)
+    : ScopedRegistryValue(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", name)
+{
+}
+
+ScopedShareRecord::ScopedShareRecord(const std::wstring& name, const std::wstring& folder)
+    : m_record(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Services\\LanmanServer\\Shares", name)
+{
+    // A multi-string: "Path=<folder>", "Type=0", and the empty string that ends the list.
+    std::wstring record = L"Path=" + folder;
+    record.push_back(L'\0');
+    record += L"Type=0";
+    record.push_back(L'\0');
+    m_record.Set(REG_MULTI_SZ, record.c_str(), static_cast<DWORD>((record.size() + 1) * sizeof(wchar_t)));
+}
+
+ScopedDriveMapping::ScopedDriveMapping(wchar_t letter, const std::wstring& remotePath)
+    : m_remotePath(HKEY_CURRENT_USER, std::wstring(L"Network\\") + letter, L"RemotePath")
+{
+    m_remotePath.SetText(remotePath);
+}
+
+ScopedPrivilege::ScopedPrivilege(const wchar_t* name)
+{
+    Enable(name);
+}
+
+void ScopedPrivilege::Enable(const wchar_t* name)
+{
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, m_token.Receive()))
+        << GetLastError();
+    TOKEN_PRIVILEGES wanted = {};
+    wanted.PrivilegeCount = 1;
+    wanted.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    ASSERT_TRUE(LookupPrivilegeValueW(nullptr, name, &wanted.Privileges[0].Luid)) << GetLastError();
+    DWORD size = sizeof m_previous;
+    ASSERT_TRUE(AdjustTokenPrivileges(m_token.Get(), FALSE, &wanted, sizeof m_previous, &m_previous, &size))
+        << GetLastError();
+    ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), GetLastError()) << "the token does not hold the privilege";
+    m_adjusted = true;
+}
+
+ScopedPrivilege::~ScopedPrivilege()
+{
+    // m_previous lists what the enabling changed, as it was before: nothing when it was on already.
+    if (m_adjusted)
+        AdjustTokenPrivileges(m_token.Get(), FALSE, &m_previous, 0, nullptr, nullptr);
+}
+
+ScanFindings ScanHost()
+{
+    bool x86Host = false;
+    ReadProcessorArchitecture(x86Host);
+    return ScanInstallation(x86Host);
+}
+
+ScanFindings FindingsOf(const std::vector<std::pair<FoundFolder, std::wstring>>& folders)
+{
+    ScanFindings found;
+    for (const auto& folder : folders)
+    {
+        const CString path(folder.second.c_str());
+        switch (folder.first)
+        {
+        case kInstallBaseVendor:
+            found.installBaseFound = true;
+            found.installBase = path + L"\\VELTOR\\InstallShell";
+            break;
+        case kLegacyInstallBaseVendor:
+            found.installBaseFound = true;
+            found.legacyInstallBase = path + L"\\VELTOR\\InstallShell";
+            break;
+        case kRegisteredLocation:
+            found.filesFound = true;
+            found.registeredLocation = path;
+            break;
+        case kX86ProgramFiles:
+            found.filesFound = true;
+            found.x86ProgramFilesLocation = path;
+            break;
+        case kNativeProgramFiles:
+            found.filesFound = true;
+            found.nativeProgramFilesLocation = path;
+            break;
+        case kFoundFolderCount:
+            break;
+        }
+    }
+    found.anythingFound = found.installBaseFound || found.filesFound;
+    HoldAsFound(found.folders, folders);
+    return found;
+}
+
+bool IsSamePath(const wchar_t* a, const wchar_t* b)
+{
+    auto length = [](const wchar_t* path) {
+        const int length = static_cast<int>(wcslen(path));
+        return length > 0 && path[length - 1] == L'\\' ? length - 1 : length;
+    };
+    return EqualIgnoringCase(a, length(a), b, length(b));
 }

@@ -7,9 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "host/PinnedFolder.h"
-#include "scan/FoundFolders.h"
 #include "host/ScopedHandles.h"
+#include "removal/RemovalEngine.h"
+#include "scan/InstallationScan.h"
 
 // Whether this process runs under Wine in a prefix that the bench made.
 bool IsBenchPrefix();
@@ -91,3 +94,104 @@ bool IsDeepFolderThere(const std::wstring& path);
 // Everything that a VELTOR installation or the bench's samples may leave,
 // in both registry views: cleared before and after every host test.
 void ClearVeltorTraces();
+
+// A test that starts and ends in a prefix without VELTOR's traces, however it ends.
+class CleanPrefixTest : public testing::Test
+{
+protected:
+    void SetUp() override { ClearVeltorTraces(); }
+    void TearDown() override { ClearVeltorTraces(); }
+};
+
+// A registry value set for the life of the object and put back as it was
+// (or removed, with the key when it was made for it) on every way out of the
+// test, a failed assertion included. root is HKEY_CURRENT_USER or
+// HKEY_LOCAL_MACHINE (native view). Set fails the test when the value could
+// not be written; set it again for each row of a table.
+class ScopedRegistryValue
+{
+public:
+    ScopedRegistryValue(HKEY root, std::wstring key, std::wstring name);
+    ~ScopedRegistryValue();
+    ScopedRegistryValue(const ScopedRegistryValue&) = delete;
+    ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
+
+    void Set(DWORD type, const void* data, DWORD bytes);
+    void SetText(const std::wstring& text, DWORD type = REG_SZ);
+    // Takes the value away for now; it is put back after as it was.
+    void Delete();
+    // Takes the value away now (as it was before, or gone).
+    void Restore();
+
+private:
+    void Save(HKEY key, bool keyMade);
+
+    HKEY m_root;
+    std::wstring m_key;
+    std::wstring m_name;
+    bool m_saved = false;     // what was there has been read
+    bool m_keyMade = false;   // the key was not there before
+    bool m_had = false;
+    DWORD m_type = REG_NONE;
+    std::vector<BYTE> m_data;
+};
+
+// A folder setting of the running user (User Shell Folders), as the shell
+// writes one, taken away again after the test.
+class ScopedFolderSetting : public ScopedRegistryValue
+{
+public:
+    explicit ScopedFolderSetting(const wchar_t* name = L"VELTOR Test Docs");
+};
+
+// A share of this machine named name that serves folder, as the server's
+// records keep it, taken away again after the test.
+class ScopedShareRecord
+{
+public:
+    ScopedShareRecord(const std::wstring& name, const std::wstring& folder);
+
+private:
+    ScopedRegistryValue m_record;
+};
+
+// The drive letter mapped, in the running user's settings, to remotePath,
+// taken away again after the test.
+class ScopedDriveMapping
+{
+public:
+    ScopedDriveMapping(wchar_t letter, const std::wstring& remotePath);
+
+private:
+    ScopedRegistryValue m_remotePath;
+};
+
+// A privilege of the process's token enabled for the life of the object and
+// then put back as it was. Fails the test when it cannot be enabled.
+class ScopedPrivilege
+{
+public:
+    explicit ScopedPrivilege(const wchar_t* name);
+    ~ScopedPrivilege();
+    ScopedPrivilege(const ScopedPrivilege&) = delete;
+    ScopedPrivilege& operator=(const ScopedPrivilege&) = delete;
+
+private:
+    void Enable(const wchar_t* name);
+
+    ScopedKernelHandle m_token;
+    TOKEN_PRIVILEGES m_previous = {};
+    bool m_adjusted = false;
+};
+
+// The scan as the dialog runs it: the host's architecture read first.
+ScanFindings ScanHost();
+
+// Findings as if the scan had found and held the folders given, whatever
+// its own rules would have said of them: their texts set, the files group
+// found when a program folder is among them.
+ScanFindings FindingsOf(const std::vector<std::pair<FoundFolder, std::wstring>>& folders);
+
+// The same path as Windows compares paths: ordinal, ignoring case, with one
+// trailing backslash on either side ignored.
+bool IsSamePath(const wchar_t* a, const wchar_t* b);

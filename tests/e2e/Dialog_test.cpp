@@ -51,11 +51,8 @@ void End(CleanerWindow& window, Ending ending)
     }
 }
 
-class MainDialog : public testing::Test
+class MainDialog : public CleanPrefixTest
 {
-protected:
-    void SetUp() override { ClearVeltorTraces(); }
-    void TearDown() override { ClearVeltorTraces(); }
 };
 
 // The ARGB pixels, top row first, of the window icon of this size that the

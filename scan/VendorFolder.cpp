@@ -1,4 +1,4 @@
-#include "removal/VendorFolder.h"
+#include "scan/VendorFolder.h"
 
 #include <cwchar>
 

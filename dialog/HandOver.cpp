@@ -1,0 +1,95 @@
+// The dialog's operations over the host, the scan and the removal: each hands
+// over to host/, scan/ or removal/, which know nothing of the dialog, and
+// copies what they give back into the dialog's members.
+#include <utility>
+
+#include "dialog/VELTORCleanerDlg.h"
+#include "host/HostProbes.h"
+#include "removal/DirectoryTree.h"
+#include "removal/RemovalEngine.h"
+#include "scan/InstallationScan.h"
+
+LONG CVELTORCleanerDlg::ReadProcessorArchitecture()
+{
+    return ::ReadProcessorArchitecture(m_bX86Host);
+}
+
+std::unique_ptr<wchar_t[]> CVELTORCleanerDlg::GetSpecialFolderPath(int csidl)
+{
+    return ::GetSpecialFolderPath(csidl, m_bX86Host);
+}
+
+CString CVELTORCleanerDlg::GetCommonAppDataPath()
+{
+    return ::GetCommonAppDataPath(m_bX86Host);
+}
+
+void CVELTORCleanerDlg::DetectInstallation()
+{
+    ScanFindings found = ScanInstallation(m_bX86Host);
+    TakeBackFindings(found);
+}
+
+bool CVELTORCleanerDlg::ReadInstallLocation(CString& location, std::unique_ptr<PinnedFolder>& looked, bool productKey,
+                                            ProtectedFoldersOnce& guard)
+{
+    ReadRegisteredLocation(productKey, guard, location, looked);
+    return !location.IsEmpty();
+}
+
+bool CVELTORCleanerDlg::FindProgramFilesFolders(CString& x86Location, CString& nativeLocation)
+{
+    return ::FindProgramFilesFolders(m_bX86Host, x86Location, nativeLocation);
+}
+
+void CVELTORCleanerDlg::RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved, bool& bInstallBaseRemoved,
+                                           bool& bFilesRemoved)
+{
+    ScanFindings findings = LendFindings();
+    const GroupsRemoved removed = RemoveFound(findings, bRemoveFiles);
+    TakeBackFindings(findings);
+    // A flag is written only for a group that was due.
+    if (m_bProductKeyFound || m_bLegacyKeyFound)
+        bKeysRemoved = removed.keys;
+    if (m_bInstallBaseFound)
+        bInstallBaseRemoved = removed.installBase;
+    if (m_bFilesFound && bRemoveFiles)
+        bFilesRemoved = removed.files;
+}
+
+bool CVELTORCleanerDlg::DeleteDirectoryTree(const wchar_t* path)
+{
+    return DeleteTreeAt(CString(path));
+}
+
+ScanFindings CVELTORCleanerDlg::LendFindings()
+{
+    ScanFindings findings;
+    findings.productKeyFound = m_bProductKeyFound;
+    findings.legacyKeyFound = m_bLegacyKeyFound;
+    findings.installBaseFound = m_bInstallBaseFound;
+    findings.filesFound = m_bFilesFound;
+    findings.anythingFound = m_bAnythingFound;
+    findings.installBase = m_strInstallBase;
+    findings.legacyInstallBase = m_strLegacyInstallBase;
+    findings.registeredLocation = m_strRegisteredLocation;
+    findings.x86ProgramFilesLocation = m_strX86ProgramFilesLocation;
+    findings.nativeProgramFilesLocation = m_strNativeProgramFilesLocation;
+    findings.folders = std::move(m_foundFolders);
+    return findings;
+}
+
+void CVELTORCleanerDlg::TakeBackFindings(ScanFindings& findings)
+{
+    m_bProductKeyFound = findings.productKeyFound;
+    m_bLegacyKeyFound = findings.legacyKeyFound;
+    m_bInstallBaseFound = findings.installBaseFound;
+    m_bFilesFound = findings.filesFound;
+    m_bAnythingFound = findings.anythingFound;
+    m_strInstallBase = findings.installBase;
+    m_strLegacyInstallBase = findings.legacyInstallBase;
+    m_strRegisteredLocation = findings.registeredLocation;
+    m_strX86ProgramFilesLocation = findings.x86ProgramFilesLocation;
+    m_strNativeProgramFilesLocation = findings.nativeProgramFilesLocation;
+    m_foundFolders = std::move(findings.folders);
+}
