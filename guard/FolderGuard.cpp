@@ -3,7 +3,7 @@
 #include "guard/PathRules.h"
 #include "guard/ProtectedList.h"
 #include "host/FileHandles.h"
-#include "host/PlaceWay.h"
+#include "host/PlaceLineage.h"
 
 const ProtectedFolders& ProtectedFoldersOnce::Get()
 {
@@ -32,7 +32,7 @@ bool ProtectedFoldersOnce::IsJudgedAtRemove(const PinnedFolder& folder) const
 {
     for (const PinnedFolder* judged : m_judgedAtRemove)
     {
-        if (judged && RelateFolders(judged->way, folder.way) == FolderRelation::Same)
+        if (judged && RelateFolders(judged->lineage, folder.lineage) == FolderRelation::Same)
             return true;
     }
     return false;
@@ -46,9 +46,9 @@ namespace
 // pinned folder itself.
 bool MayDeleteAt(const PinnedFolder& folder, const CString& place, ProtectedFoldersOnce& guard)
 {
-    FolderWay way;
-    return IsAbsoluteLocalPath(place) && ReadWayAlongPlace(place, way) == WayRead::Whole && way.ids.back() == folder.id &&
-           !IsProtectedFolder(way, guard.Get());
+    FolderLineage lineage;
+    return IsAbsoluteLocalPath(place) && ReadLineageOfPlace(place, lineage) == LineageRead::Whole && lineage.ids.back() == folder.id &&
+           !IsProtectedFolder(lineage, guard.Get());
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST(MissingFolderAncestor, JudgedFromItsOpen)
         { "opened, on no local drive", true, false, ERROR_SUCCESS, AncestorAnswer::OnNoDrive },
         { "file not found", false, false, ERROR_FILE_NOT_FOUND, AncestorAnswer::NotThere },
         { "path not found", false, false, ERROR_PATH_NOT_FOUND, AncestorAnswer::NotThere },
-        { "a file on the way", false, false, ERROR_DIRECTORY, AncestorAnswer::NotThere },
+        { "a file on the lineage", false, false, ERROR_DIRECTORY, AncestorAnswer::NotThere },
         { "access denied", false, false, ERROR_ACCESS_DENIED, AncestorAnswer::Unknown },
         { "sharing violation", false, false, ERROR_SHARING_VIOLATION, AncestorAnswer::Unknown },
         { "a link that cannot be followed", false, false, ERROR_CANT_RESOLVE_FILENAME, AncestorAnswer::Unknown },

@@ -21,8 +21,8 @@ struct ProtectedFolders
                                      // that may lack a folder, or was never read, protects everything
 };
 
-// Whether deleting the folder with this way (the ids from its drive's root
+// Whether deleting the folder with this lineage (the ids from its drive's root
 // down to its own) would delete a protected folder or the Windows folder's
-// content; always, when the list is not complete or the way is empty. Only
+// content; always, when the list is not complete or the lineage is empty. Only
 // ids are compared: ids of another volume that coincide refuse too.
-bool IsProtectedFolder(const FolderWay& way, const ProtectedFolders& folders);
+bool IsProtectedFolder(const FolderLineage& lineage, const ProtectedFolders& folders);

@@ -9,7 +9,7 @@
 #include "guard/MachineFolders.h"
 #include "guard/UserFolders.h"
 #include "guard/UserVariables.h"
-#include "host/PlaceWay.h"
+#include "host/PlaceLineage.h"
 #include "host/VariableExpansion.h"
 
 namespace
@@ -40,35 +40,35 @@ void SortUnique(CStringArray& texts, CStringArray& unique)
 // reaches. Where a folder was opened at the place while it was placed
 // (opened, not 0), the folder there now must be that one: another put there
 // meanwhile leaves the list incomplete.
-void KeepWay(const CString& place, ULONGLONG opened, ProtectedFolders& folders, WayCache& cache, ULONGLONG* last)
+void KeepLineage(const CString& place, ULONGLONG opened, ProtectedFolders& folders, LineageCache& cache, ULONGLONG* last)
 {
     if (!IsDrivePath(place))
         return;
-    FolderWay way;
-    const WayRead read = ReadWayAlongPlace(place, way, &cache);
-    const bool same = opened == 0 || (read == WayRead::Whole && way.ids.back() == opened);
-    if (read == WayRead::Failed || (last && read != WayRead::Whole) || !same)
+    FolderLineage lineage;
+    const LineageRead read = ReadLineageOfPlace(place, lineage, &cache);
+    const bool same = opened == 0 || (read == LineageRead::Whole && lineage.ids.back() == opened);
+    if (read == LineageRead::Failed || (last && read != LineageRead::Whole) || !same)
     {
         folders.complete = false;
         return;
     }
-    for (const ULONGLONG id : way.ids)
+    for (const ULONGLONG id : lineage.ids)
         folders.kept.Add(id);
     if (last)
-        *last = way.ids.back();
+        *last = lineage.ids.back();
 }
 
 // What the guard compares: the ids of every protected folder and of the
 // folders above it, and those of the Windows and profiles folders, which must be there.
 void KeepIdentities(ProtectedFolders& folders, ULONGLONG windowsOpened, ULONGLONG profilesOpened, const IdList& keepOpened)
 {
-    WayCache cache;
-    KeepWay(folders.windows, windowsOpened, folders, cache, &folders.windowsId);
-    KeepWay(folders.profiles, profilesOpened, folders, cache, &folders.profilesId);
+    LineageCache cache;
+    KeepLineage(folders.windows, windowsOpened, folders, cache, &folders.windowsId);
+    KeepLineage(folders.profiles, profilesOpened, folders, cache, &folders.profilesId);
     if (!IsDrivePath(folders.windows) || !IsDrivePath(folders.profiles))
         folders.complete = false;
     for (int i = 0; i < folders.keep.GetSize(); ++i)
-        KeepWay(folders.keep[i], keepOpened[static_cast<size_t>(i)], folders, cache, nullptr);
+        KeepLineage(folders.keep[i], keepOpened[static_cast<size_t>(i)], folders, cache, nullptr);
     folders.kept.Seal();
 }
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/PlaceWay.h"
+#include "host/PlaceLineage.h"
 #include "host/ScopedHandles.h"
 #include "tests/bench/BenchHost.h"
 
@@ -88,10 +88,10 @@ TEST_F(ProtectedList, ALinkIsProtectedAtItsOwnPlaceAndAtItsTarget)
         << "the link does not show as a reparse point";
     // The link's own ids where Windows opens it as itself; Wine follows it, and
     // there both are the target's.
-    const FolderWay atTarget = WayOf(target);
-    FolderWay atLink;
+    const FolderLineage atTarget = LineageOf(target);
+    FolderLineage atLink;
     ASSERT_FALSE(atTarget.ids.empty());
-    ASSERT_EQ(WayRead::Whole, ReadWayAlongPlace(link.c_str(), atLink));
+    ASSERT_EQ(LineageRead::Whole, ReadLineageOfPlace(link.c_str(), atLink));
     {
         const ProtectedFolders folders = ReadProtectedFolders();
         ASSERT_TRUE(folders.complete);
@@ -113,7 +113,7 @@ TEST_F(ProtectedList, EverySpellingOfAFolderProtectsThatFolder)
 {
     CreateFolders(L"C:\\VELTOR Test\\Docs");
     // Taken before the drive alias: Wine then names what lies below the alias's target by the alias.
-    const FolderWay docs = WayOf(L"C:\\VELTOR Test\\Docs");
+    const FolderLineage docs = LineageOf(L"C:\\VELTOR Test\\Docs");
     ASSERT_FALSE(docs.ids.empty());
     MakeSymbolicLink(L"C:\\VELTOR Link", L"C:\\VELTOR Test");
     struct Alias
@@ -192,7 +192,7 @@ TEST_F(ProtectedList, AFolderReplacedWhileTheListIsReadLeavesItIncomplete)
 TEST_F(ProtectedList, ANetworkPathBackToThisMachineProtectsTheLocalFolder)
 {
     CreateFolders(L"C:\\VELTOR Test\\Docs");
-    const FolderWay docs = WayOf(L"C:\\VELTOR Test\\Docs");
+    const FolderLineage docs = LineageOf(L"C:\\VELTOR Test\\Docs");
     ASSERT_FALSE(docs.ids.empty());
     wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = L"";
     DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
@@ -274,7 +274,7 @@ TEST_F(ProtectedList, AServerNamedByAnAddressOfItsOwnIsThisMachine)
         GTEST_SKIP() << "this machine has no route elsewhere, so no address of its own but loopback";
     }
     CreateFolders(L"C:\\VELTOR Test\\Docs");
-    const FolderWay docs = WayOf(L"C:\\VELTOR Test\\Docs");
+    const FolderLineage docs = LineageOf(L"C:\\VELTOR Test\\Docs");
     ASSERT_FALSE(docs.ids.empty());
     ASSERT_FALSE(IsProtectedFolder(docs, ReadProtectedFolders())) << "protected before any setting names it";
     ScopedFolderSetting setting;
@@ -293,7 +293,7 @@ TEST_F(ProtectedList, AServerNamedByAnAddressOfItsOwnIsThisMachine)
 TEST_F(ProtectedList, NamesThatLeadNowhereLocalAndNamesThatCannotBePlaced)
 {
     CreateFolders(L"C:\\VELTOR Test\\Docs");
-    const FolderWay docs = WayOf(L"C:\\VELTOR Test\\Docs");
+    const FolderLineage docs = LineageOf(L"C:\\VELTOR Test\\Docs");
     ASSERT_FALSE(docs.ids.empty());
     ScopedFolderSetting setting;
     ASSERT_TRUE(ReadProtectedFolders().complete) << "incomplete before any row";
@@ -339,7 +339,7 @@ TEST_F(ProtectedList, PlainStringSettingsProtectTheTextAsItStands)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.what);
-        const FolderWay folder = WayOf(row.folder);
+        const FolderLineage folder = LineageOf(row.folder);
         ASSERT_FALSE(folder.ids.empty()) << "the fixture does not reach the folder";
         ASSERT_FALSE(IsProtectedFolder(folder, ReadProtectedFolders())) << "protected before the setting names it";
         ASSERT_NO_FATAL_FAILURE(setting.SetText(row.value));
@@ -396,7 +396,7 @@ TEST_F(ProtectedList, TheSettingsFileOfAUserNotLoggedOnIsRead)
     CreateFolders(home);
     CreateFolders(documents);
     SetStringValue(profileKey, L"ProfileImagePath", home);
-    const FolderWay folder = WayOf(documents);
+    const FolderLineage folder = LineageOf(documents);
     ASSERT_FALSE(folder.ids.empty());
     {
         const ProtectedFolders folders = ReadProtectedFolders();
@@ -435,6 +435,6 @@ TEST_F(ProtectedList, KnownFoldersTheShellCannotNameArePlacedByTheirDefinition)
     ASSERT_TRUE(FAILED(naming)) << "the shell names the folder: its definition is not what places it here";
     const ProtectedFolders folders = ReadProtectedFolders();
     EXPECT_TRUE(folders.complete);
-    EXPECT_TRUE(IsProtectedFolder(WayOf(programs), folders));
+    EXPECT_TRUE(IsProtectedFolder(LineageOf(programs), folders));
     RemoveTree(programs);
 }

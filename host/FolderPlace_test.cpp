@@ -92,17 +92,17 @@ TEST_F(FolderPlace, BothRoadsLeadToTheSamePlace)
 
 // What the scan keeps of a folder tells it from any other, and stays the same
 // however the folder's name is spelt or whatever it is renamed to.
-TEST_F(FolderPlace, AFolderIsKnownByItsWay)
+TEST_F(FolderPlace, AFolderIsKnownByItsLineage)
 {
     CreateFolders(L"C:\\VELTOR Test\\One\\Inner");
     CreateFolders(L"C:\\VELTOR Test\\Two");
-    const FolderWay one = WayOf(L"C:\\VELTOR Test\\One");
+    const FolderLineage one = LineageOf(L"C:\\VELTOR Test\\One");
     ASSERT_EQ(3u, one.ids.size()) << "the ids of C:\\, VELTOR Test and One";
-    EXPECT_EQ(FolderRelation::Same, RelateFolders(one, WayOf(L"c:\\veltor test\\ONE")));
-    EXPECT_EQ(FolderRelation::Apart, RelateFolders(one, WayOf(L"C:\\VELTOR Test\\Two")));
-    EXPECT_EQ(FolderRelation::Holds, RelateFolders(one, WayOf(L"C:\\VELTOR Test\\One\\Inner")));
-    EXPECT_EQ(FolderRelation::Inside, RelateFolders(one, WayOf(L"C:\\VELTOR Test")));
-    EXPECT_EQ(FolderRelation::Apart, RelateFolders(one, FolderWay()));
+    EXPECT_EQ(FolderRelation::Same, RelateFolders(one, LineageOf(L"c:\\veltor test\\ONE")));
+    EXPECT_EQ(FolderRelation::Apart, RelateFolders(one, LineageOf(L"C:\\VELTOR Test\\Two")));
+    EXPECT_EQ(FolderRelation::Holds, RelateFolders(one, LineageOf(L"C:\\VELTOR Test\\One\\Inner")));
+    EXPECT_EQ(FolderRelation::Inside, RelateFolders(one, LineageOf(L"C:\\VELTOR Test")));
+    EXPECT_EQ(FolderRelation::Apart, RelateFolders(one, FolderLineage()));
     MoveFolder(L"C:\\VELTOR Test\\One", L"C:\\VELTOR Test\\Renamed");
-    EXPECT_EQ(FolderRelation::Same, RelateFolders(one, WayOf(L"C:\\VELTOR Test\\Renamed")));
+    EXPECT_EQ(FolderRelation::Same, RelateFolders(one, LineageOf(L"C:\\VELTOR Test\\Renamed")));
 }

@@ -112,10 +112,10 @@ PinResult PinFolder(const CString& path, PinPurpose purpose, PinnedFolder& folde
     if (!OpenRoot(path, share, folder.chain[0], finalPath, volumePath) || !ReadHandleFacts(folder.chain[0].Get(), rootFacts))
         return PinResult::Refused;
     folder.chainLength = 1;
-    FolderWay way;
-    way.root = finalPath;
-    way.ids.reserve(count + 1);
-    way.ids.push_back(rootFacts.id);
+    FolderLineage lineage;
+    lineage.root = finalPath;
+    lineage.ids.reserve(count + 1);
+    lineage.ids.push_back(rootFacts.id);
 
     for (int i = 0; i < count; ++i)
     {
@@ -131,7 +131,7 @@ PinResult PinFolder(const CString& path, PinPurpose purpose, PinnedFolder& folde
             return step;
         finalPath = JoinPath(finalPath, longName);
         volumePath = JoinPath(volumePath, longName);
-        way.ids.push_back(facts.id);
+        lineage.ids.push_back(facts.id);
         if (last)
         {
             folder.handle = static_cast<ScopedFileHandle&&>(opened);
@@ -146,11 +146,11 @@ PinResult PinFolder(const CString& path, PinPurpose purpose, PinnedFolder& folde
         }
     }
     folder.finalPath = finalPath;
-    folder.way = static_cast<FolderWay&&>(way);
+    folder.lineage = static_cast<FolderLineage&&>(lineage);
     return PinResult::Pinned;
 }
 
-FolderRelation RelateFolders(const FolderWay& a, const FolderWay& b)
+FolderRelation RelateFolders(const FolderLineage& a, const FolderLineage& b)
 {
     const size_t shorter = a.ids.size() < b.ids.size() ? a.ids.size() : b.ids.size();
     if (shorter == 0 || !EqualIgnoringCase(a.root, a.root.GetLength(), b.root, b.root.GetLength()))

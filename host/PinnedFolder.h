@@ -28,9 +28,9 @@ enum class PinPurpose
 
 // What a pinned folder is, whatever it is called: the drive root it was
 // reached from and the file ids of every folder from that root down to it.
-// Ids are unique only among what exists at one time: a way says which folder
+// Ids are unique only among what exists at one time: a lineage says which folder
 // it is only while that folder is held open.
-struct FolderWay
+struct FolderLineage
 {
     CString root;                // the root's own place, as "C:\"
     IdList ids;                  // the root's first, the folder's own last
@@ -44,8 +44,8 @@ enum class FolderRelation
     Holds,   // the second lies somewhere below the first
 };
 
-// How folder a lies to folder b, by their ways; an empty way is apart from everything.
-FolderRelation RelateFolders(const FolderWay& a, const FolderWay& b);
+// How folder a lies to folder b, by their lineages; an empty lineage is apart from everything.
+FolderRelation RelateFolders(const FolderLineage& a, const FolderLineage& b);
 
 struct PinnedFolder
 {
@@ -58,7 +58,7 @@ struct PinnedFolder
     CString name;             // its long name inside the parent
     ULONGLONG id = 0;
     bool isLink = false;      // the path's last name is a link, and the handle holds the link itself
-    FolderWay way;            // known once pinned
+    FolderLineage lineage;            // known once pinned
 
     PinnedFolder() = default;
     ~PinnedFolder() { delete[] chain; }

@@ -9,30 +9,30 @@ std::unique_ptr<PinnedFolder> PinSameForDeletion(const CString& path, const Pinn
 {
     std::unique_ptr<PinnedFolder> pinned(new PinnedFolder);
     if (PinFolder(path, PinPurpose::Delete, *pinned) != PinResult::Pinned ||
-        RelateFolders(pinned->way, looked.way) != FolderRelation::Same)
+        RelateFolders(pinned->lineage, looked.lineage) != FolderRelation::Same)
         return nullptr;
     return pinned;
 }
 
 } // namespace
 
-void ChooseHolders(const FolderWay* const (&ways)[kFoundFolderCount], int (&holders)[kFoundFolderCount])
+void ChooseHolders(const FolderLineage* const (&lineages)[kFoundFolderCount], int (&holders)[kFoundFolderCount])
 {
     for (int i = 0; i < kFoundFolderCount; ++i)
     {
-        holders[i] = ways[i] && !ways[i]->ids.empty() ? i : kNoHolder;
+        holders[i] = lineages[i] && !lineages[i]->ids.empty() ? i : kNoHolder;
         if (holders[i] == kNoHolder)
             continue;
         for (int j = 0; j < kFoundFolderCount; ++j)
         {
-            if (j == i || !ways[j] || ways[j]->ids.empty())
+            if (j == i || !lineages[j] || lineages[j]->ids.empty())
                 continue;
-            const FolderRelation relation = RelateFolders(*ways[i], *ways[j]);
+            const FolderRelation relation = RelateFolders(*lineages[i], *lineages[j]);
             if (relation != FolderRelation::Inside && !(relation == FolderRelation::Same && j < i))
                 continue;
             // The outermost of the folders it lies in; of two that are one folder, the first.
-            const size_t held = ways[holders[i]]->ids.size();
-            if (ways[j]->ids.size() < held || (ways[j]->ids.size() == held && j < holders[i]))
+            const size_t held = lineages[holders[i]]->ids.size();
+            if (lineages[j]->ids.size() < held || (lineages[j]->ids.size() == held && j < holders[i]))
                 holders[i] = j;
         }
     }
@@ -41,10 +41,10 @@ void ChooseHolders(const FolderWay* const (&ways)[kFoundFolderCount], int (&hold
 void FoundFolders::HoldAll(const CString (&paths)[kFoundFolderCount],
                            std::unique_ptr<PinnedFolder> (&looked)[kFoundFolderCount])
 {
-    const FolderWay* ways[kFoundFolderCount];
+    const FolderLineage* lineages[kFoundFolderCount];
     for (int i = 0; i < kFoundFolderCount; ++i)
-        ways[i] = looked[i] ? &looked[i]->way : nullptr;
-    ChooseHolders(ways, m_holder);
+        lineages[i] = looked[i] ? &looked[i]->lineage : nullptr;
+    ChooseHolders(lineages, m_holder);
 
     for (int i = 0; i < kFoundFolderCount; ++i)
     {

@@ -25,7 +25,7 @@ const int kNoHolder = -1;
 // folder would shut each other out); kNoHolder where nothing was seen.
 // Holders are folders that lie inside no other; of two that are the same
 // folder, the one found first holds.
-void ChooseHolders(const FolderWay* const (&ways)[kFoundFolderCount], int (&holders)[kFoundFolderCount]);
+void ChooseHolders(const FolderLineage* const (&lineages)[kFoundFolderCount], int (&holders)[kFoundFolderCount]);
 
 // How a found folder is held.
 enum class Hold

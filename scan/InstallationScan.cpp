@@ -92,7 +92,7 @@ ScanFindings ScanInstallation(bool x86Host)
     for (const FoundFolder programFiles : { kX86ProgramFiles, kNativeProgramFiles })
     {
         if (looked[kRegisteredLocation] && looked[programFiles] &&
-            RelateFolders(looked[kRegisteredLocation]->way, looked[programFiles]->way) == FolderRelation::Same)
+            RelateFolders(looked[kRegisteredLocation]->lineage, looked[programFiles]->lineage) == FolderRelation::Same)
         {
             found.registeredLocation.Empty();
             looked[kRegisteredLocation].reset();

@@ -354,10 +354,10 @@ bool StartShellInBackground(const std::string& script)
     return RunShell("(" + script + ") >/dev/null 2>&1 </dev/null & true");
 }
 
-FolderWay WayOf(const std::wstring& path)
+FolderLineage LineageOf(const std::wstring& path)
 {
     const std::unique_ptr<PinnedFolder> folder = LookAtFolder(path.c_str());
-    return folder ? folder->way : FolderWay();
+    return folder ? folder->lineage : FolderLineage();
 }
 
 void HoldAsFound(FoundFolders& found, const std::vector<std::pair<FoundFolder, std::wstring>>& folders)

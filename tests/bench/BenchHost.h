@@ -62,9 +62,9 @@ bool PathExists(const std::wstring& path);
 // Opens an existing file the way a program using it would: without delete
 // sharing, so that nothing can delete it while the handle lives.
 ScopedKernelHandle HoldOpen(const std::wstring& path);
-// What the folder at path is, as the scan's open sees it (an empty way where
+// What the folder at path is, as the scan's open sees it (an empty lineage where
 // that open refuses the path).
-FolderWay WayOf(const std::wstring& path);
+FolderLineage LineageOf(const std::wstring& path);
 // Holds the folders given as a scan that found them there would, whatever the
 // scan's own rules would have said of them.
 void HoldAsFound(FoundFolders& found, const std::vector<std::pair<FoundFolder, std::wstring>>& folders);

@@ -1,4 +1,4 @@
-#include "host/PlaceWay.h"
+#include "host/PlaceLineage.h"
 
 #include "host/FileHandles.h"
 #include "host/ScopedHandles.h"
@@ -29,7 +29,7 @@ IdRead ReadIdOf(const CString& prefix, bool last, ULONGLONG& id)
 
 } // namespace
 
-bool WayCache::Find(const CString& prefix, ULONGLONG& id) const
+bool LineageCache::Find(const CString& prefix, ULONGLONG& id) const
 {
     const ULONGLONG* found = m_ids.Find(prefix);
     if (!found)
@@ -38,18 +38,18 @@ bool WayCache::Find(const CString& prefix, ULONGLONG& id) const
     return true;
 }
 
-void WayCache::Add(const CString& prefix, ULONGLONG id)
+void LineageCache::Add(const CString& prefix, ULONGLONG id)
 {
     m_ids.Add(prefix, id);
 }
 
-WayRead ReadWayAlongPlace(const CString& place, FolderWay& way, WayCache* cache)
+LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, LineageCache* cache)
 {
-    way = FolderWay();
+    lineage = FolderLineage();
     const int length = place.GetLength();
     if (length < 3 || place[1] != L':' || place[2] != L'\\' || (length > 3 && place[length - 1] == L'\\'))
-        return WayRead::Failed;
-    way.root = place.Left(3);
+        return LineageRead::Failed;
+    lineage.root = place.Left(3);
     // The root "X:\" first, then each prefix that ends a name: "X:\A", "X:\A\B", ...
     int end = 3;
     for (;;)
@@ -63,22 +63,22 @@ WayRead ReadWayAlongPlace(const CString& place, FolderWay& way, WayCache* cache)
             switch (ReadIdOf(prefix, last, id))
             {
             case IdRead::NotThere:
-                return way.ids.empty() ? WayRead::NoDrive : WayRead::UpToMissing;
+                return lineage.ids.empty() ? LineageRead::NoDrive : LineageRead::UpToMissing;
             case IdRead::Failed:
-                return WayRead::Failed;
+                return LineageRead::Failed;
             case IdRead::Read:
                 if (cache && !last)
                     cache->Add(prefix, id);
                 break;
             }
         }
-        way.ids.push_back(id);
+        lineage.ids.push_back(id);
         if (last)
-            return WayRead::Whole;
+            return LineageRead::Whole;
         const int start = end == 3 ? 3 : end + 1;
         const int separator = place.Find(L"\\", start);
         end = separator < 0 ? length : separator;
         if (end == start)
-            return WayRead::Failed;  // an empty name
+            return LineageRead::Failed;  // an empty name
     }
 }

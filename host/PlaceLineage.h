@@ -7,17 +7,17 @@
 #include "host/IdCollections.h"
 #include "host/PinnedFolder.h"
 
-enum class WayRead
+enum class LineageRead
 {
     Whole,        // every folder along the place is there
-    UpToMissing,  // a folder along it is not there: the way ends at the nearest one that is
+    UpToMissing,  // a folder along it is not there: the lineage ends at the nearest one that is
     NoDrive,      // its drive is not there (a letter mapped in another session, a removable drive taken out)
     Failed,       // a folder along it is there and did not answer
 };
 
 // What one reading learnt of the folders along places, so that what many
 // places share (a drive's root, a profile) is opened once.
-class WayCache
+class LineageCache
 {
 public:
     bool Find(const CString& prefix, ULONGLONG& id) const;
@@ -27,10 +27,10 @@ private:
     PathTable<ULONGLONG> m_ids;
 };
 
-// The way along place, a drive path such as Windows gives for where a folder
+// The lineage of place, a drive path such as Windows gives for where a folder
 // really is ("C:\Users\bob"): the drive's root and each folder below it
 // opened as Win32 opens it, the last as itself where the platform allows (a
 // link's own id, not its target's), each id read through its handle. The
 // names on the way are Windows' own spelling of them; short names and drive
 // aliases open the folders they name.
-WayRead ReadWayAlongPlace(const CString& place, FolderWay& way, WayCache* cache = nullptr);
+LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, LineageCache* cache = nullptr);
