@@ -1,5 +1,6 @@
 #include "guard/FolderPlaces.h"
 
+#include "host/DrivePath.h"
 #include "host/FileHandles.h"
 #include "host/GrowingText.h"
 #include "host/PathJoin.h"
@@ -207,10 +208,6 @@ void ResolveNetworkPath(const NetworkPath& path, const CString& full, ProtectedF
 
 } // namespace
 
-bool IsDrivePath(const CString& path)
-{
-    return path.GetLength() >= 3 && path[1] == L':' && path[2] == L'\\';
-}
 
 void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out)
 {

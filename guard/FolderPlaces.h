@@ -10,8 +10,6 @@
 #include "guard/ProtectedFolders.h"
 #include "host/IdCollections.h"
 
-bool IsDrivePath(const CString& path);
-
 // What one reading of the list learnt of folders that are not there, so that
 // what the folders of many settings share is looked up once: under Wine a
 // name that is not there is searched for through its whole folder. Looked up

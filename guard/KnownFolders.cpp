@@ -6,6 +6,7 @@
 #include <shobjidl.h>
 
 #include "guard/FolderPlaces.h"
+#include "host/DrivePath.h"
 #include "host/PathJoin.h"
 
 namespace

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "host/DrivePath.h"
 #include "host/NameCompare.h"
 
 namespace
@@ -31,10 +32,6 @@ bool Holds(const CStringArray& list, const CString& item)
     return false;
 }
 
-bool IsDriveLetter(wchar_t ch)
-{
-    return (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z');
-}
 
 } // namespace
 
@@ -129,7 +126,7 @@ ShareAnswer JudgeShare(const CString& share, const CString& windows, const Share
             continue;
         folder = line.Mid(5);
         // A share served from anywhere but a local drive is not followed further.
-        const bool drivePath = folder.GetLength() >= 3 && IsDriveLetter(folder[0]) && folder[1] == L':' && folder[2] == L'\\';
+        const bool drivePath = IsDrivePath(folder);
         return drivePath ? ShareAnswer::Folder : ShareAnswer::Unknown;
     }
     return ShareAnswer::Unknown;

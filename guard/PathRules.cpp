@@ -1,5 +1,7 @@
 #include "guard/PathRules.h"
 
+#include "host/DrivePath.h"
+
 #include <windows.h>
 
 #include <cwchar>
@@ -8,10 +10,6 @@
 namespace
 {
 
-bool IsDriveLetter(wchar_t ch)
-{
-    return (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z');
-}
 
 // Characters that Windows does not allow in names or reads as something else:
 // a stream (":"), wildcards, redirections, "/" as a separator, control characters.
@@ -25,7 +23,7 @@ bool IsRefusedInName(wchar_t ch)
 bool IsAbsoluteLocalPath(const CString& path)
 {
     const int length = path.GetLength();
-    if (length < 4 || !IsDriveLetter(path[0]) || path[1] != L':' || path[2] != L'\\')
+    if (length < 4 || !IsDrivePath(path))
         return false;
     int componentStart = 3;
     for (int i = 3; i <= length; ++i)

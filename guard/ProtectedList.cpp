@@ -9,6 +9,7 @@
 #include "guard/MachineFolders.h"
 #include "guard/UserFolders.h"
 #include "guard/UserVariables.h"
+#include "host/DrivePath.h"
 #include "host/PlaceLineage.h"
 #include "host/VariableExpansion.h"
 

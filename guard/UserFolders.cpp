@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "guard/UserVariables.h"
+#include "host/DrivePath.h"
 #include "host/NameCompare.h"
 #include "host/PathJoin.h"
 #include "host/ScopedHandles.h"
@@ -105,11 +106,6 @@ struct MappedDrives
 {
     CString remote[26];
 
-    static int Index(wchar_t letter)
-    {
-        const wchar_t upper = letter >= L'a' && letter <= L'z' ? static_cast<wchar_t>(letter - L'a' + L'A') : letter;
-        return upper >= L'A' && upper <= L'Z' ? upper - L'A' : -1;
-    }
 };
 
 void ReadMappedDrives(HKEY user, MappedDrives& drives, FolderNames& names)
@@ -121,7 +117,7 @@ void ReadMappedDrives(HKEY user, MappedDrives& drives, FolderNames& names)
     CString letter;
     for (DWORD index = 0; SubkeyName(network.Get(), index, letter, names); ++index)
     {
-        const int slot = letter.GetLength() == 1 ? MappedDrives::Index(letter[0]) : -1;
+        const int slot = letter.GetLength() == 1 ? DriveIndex(letter[0]) : -1;
         ScopedRegKey drive;
         if (slot < 0 || !OpenKeyToRead(network.Get(), letter, drive, names))
             continue;
@@ -150,7 +146,7 @@ void AddMappedPlaces(const MappedDrives& drives, int first, FolderNames& names)
     for (int i = first; i < end; ++i)
     {
         const CString text = names.texts[i];
-        const int slot = text.GetLength() >= 2 && text[1] == L':' ? MappedDrives::Index(text[0]) : -1;
+        const int slot = StartsWithDrive(text) ? DriveIndex(text[0]) : -1;
         if (slot < 0 || drives.remote[slot].IsEmpty())
             continue;
         const CString rest = text.Mid(2);

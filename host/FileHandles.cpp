@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cwchar>
 
+#include "host/DrivePath.h"
 #include "host/GrowingText.h"
 #include "host/NameCompare.h"
 #include "host/NativeCalls.h"
@@ -129,7 +130,7 @@ CString ReadFolderPlace(HANDLE handle, const CString& path)
 
 CString ReadPlaceBelowRoot(HANDLE handle, const CString& path)
 {
-    if (path.GetLength() < 3 || path[1] != L':' || path[2] != L'\\')
+    if (!IsDrivePath(path))
         return CString();
     ScopedFileHandle root(CreateFileW(path.Left(3), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));

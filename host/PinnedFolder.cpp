@@ -1,5 +1,6 @@
 #include "host/PinnedFolder.h"
 
+#include "host/DrivePath.h"
 #include "host/EntryDeletion.h"
 #include "host/FileHandles.h"
 #include "host/FolderListing.h"
@@ -13,7 +14,7 @@ namespace
 // else or an empty name (a trailing backslash is no name).
 bool SplitLocalPath(const CString& path, CStringArray& names)
 {
-    if (path.GetLength() < 4 || path[1] != L':' || path[2] != L'\\')
+    if (path.GetLength() < 4 || !IsDrivePath(path))
         return false;
     int start = 3;
     while (start < path.GetLength())

@@ -1,5 +1,6 @@
 #include "host/PlaceLineage.h"
 
+#include "host/DrivePath.h"
 #include "host/FileHandles.h"
 #include "host/ScopedHandles.h"
 
@@ -47,7 +48,7 @@ LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, Lin
 {
     lineage = FolderLineage();
     const int length = place.GetLength();
-    if (length < 3 || place[1] != L':' || place[2] != L'\\' || (length > 3 && place[length - 1] == L'\\'))
+    if (!IsDrivePath(place) || (length > 3 && place[length - 1] == L'\\'))
         return LineageRead::Failed;
     lineage.root = place.Left(3);
     // The root "X:\" first, then each prefix that ends a name: "X:\A", "X:\A\B", ...
