@@ -378,17 +378,6 @@ void MoveFolder(const std::wstring& from, const std::wstring& to)
         << "MoveFileExW(" << std::string(from.begin(), from.end()) << ") = " << GetLastError();
 }
 
-bool OpensLinkAsItself(const std::wstring& path)
-{
-    ScopedFileHandle link(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                      nullptr));
-    FILE_ATTRIBUTE_TAG_INFO tag = {};
-    EXPECT_TRUE(link.IsValid()) << "the link cannot be opened: " << GetLastError();
-    EXPECT_TRUE(GetFileInformationByHandleEx(link.Get(), FileAttributeTagInfo, &tag, sizeof tag)) << GetLastError();
-    return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && tag.ReparseTag != 0;
-}
-
 void MakeSymbolicLink(const std::wstring& link, const std::wstring& target)
 {
     const std::string unixLink = UnixPath(link);

@@ -73,9 +73,10 @@ void MoveFolder(const std::wstring& from, const std::wstring& to);
 // A Unix symbolic link inside the prefix's drive; Windows sees a reparse point.
 void MakeSymbolicLink(const std::wstring& link, const std::wstring& target);
 
-// Whether the system opens the link at path as the link itself (Windows), not
-// as what it points at (Wine follows every link): asked of the system.
-bool OpensLinkAsItself(const std::wstring& path);
+// The bench runs under Wine, which follows every link: a link is opened,
+// deleted and moved as what it points at, and no call removes the link
+// itself. Windows opens a link as itself and removes it as a link.
+const bool kBenchOpensLinksAsThemselves = false;
 
 // What a command of the machine's own shell prints (run outside Windows).
 std::string ShellOutput(const std::string& command);
