@@ -4,6 +4,7 @@
 
 #include "dialog/VELTORCleanerDlg.h"
 #include "host/HostProbes.h"
+#include "host/UserHive.h"
 
 const wchar_t kNotAdministratorMessage[] = L"The current user does not have administrative privileges!";
 
@@ -33,6 +34,10 @@ BOOL CVELTORCleanerApp::InitInstance()
         AfxMessageBox(kNotAdministratorMessage, MB_OK, 0);
         return FALSE;
     }
+
+    // A run that was ended while it had a user's settings file mounted left
+    // the mount behind: it goes before anything is read.
+    UnloadStaleMounts();
 
     CVELTORCleanerDlg dlg;
     m_pMainWnd = &dlg;

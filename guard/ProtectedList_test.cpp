@@ -7,11 +7,14 @@
 #include <shlobj.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "host/PlaceLineage.h"
 #include "host/ScopedHandles.h"
+#include "host/ScopedPrivilege.h"
+#include "host/UserHive.h"
 #include "tests/bench/BenchHost.h"
 
 namespace
@@ -367,7 +370,14 @@ void WriteSettingsFile(const std::wstring& file, const std::wstring& documents)
     ScopedRegKey root;
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, source, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, root.Receive()));
     const ScopedPrivilege backup(SE_BACKUP_NAME);
+    ASSERT_TRUE(backup.Held()) << "the backup privilege cannot be enabled";
     ASSERT_EQ(ERROR_SUCCESS, RegSaveKeyW(root.Get(), file.c_str(), nullptr));
+}
+
+bool KeyOfUsers(const std::wstring& name)
+{
+    ScopedRegKey key;
+    return RegOpenKeyExW(HKEY_USERS, name.c_str(), 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
 }
 
 bool AnySettingsFileLeftMounted()
@@ -386,8 +396,9 @@ bool AnySettingsFileLeftMounted()
 } // namespace
 
 // A registered user who is not logged on keeps folders wherever that user's
-// own settings file says: it is read, and left as it was, nothing mounted.
-// One that is there and cannot be read leaves the list incomplete.
+// own settings file says: it is read, and left as it was, nothing mounted and
+// no privilege left enabled. One that is there and cannot be read leaves the
+// list incomplete.
 TEST_F(ProtectedList, TheSettingsFileOfAUserNotLoggedOnIsRead)
 {
     const std::wstring profileKey = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1010";
@@ -404,17 +415,70 @@ TEST_F(ProtectedList, TheSettingsFileOfAUserNotLoggedOnIsRead)
         ASSERT_FALSE(IsProtectedFolder(folder, folders)) << "protected before the settings file names it";
     }
     ASSERT_NO_FATAL_FAILURE(WriteSettingsFile(home + L"\\NTUSER.DAT", L"%USERPROFILE%\\..\\..\\Erin Documents"));
+    ASSERT_FALSE(IsPrivilegeEnabled(SE_BACKUP_NAME)) << "enabled before the reading";
+    ASSERT_FALSE(IsPrivilegeEnabled(SE_RESTORE_NAME)) << "enabled before the reading";
+    // The profile service reads the path as Win32 reads it, and so loads the same file.
+    for (const wchar_t* spelling : { L"C:\\VELTOR Test\\Profiles\\erin", L"C:\\VELTOR Test\\Profiles\\\\erin",
+                                     L"C:/VELTOR Test/Profiles/erin" })
     {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(spelling)));
+        SetStringValue(profileKey, L"ProfileImagePath", spelling);
         const ProtectedFolders folders = ReadProtectedFolders();
         EXPECT_TRUE(folders.complete);
         EXPECT_TRUE(IsProtectedFolder(folder, folders));
         EXPECT_FALSE(AnySettingsFileLeftMounted());
+        EXPECT_FALSE(IsPrivilegeEnabled(SE_BACKUP_NAME)) << "left enabled for every later open";
+        EXPECT_FALSE(IsPrivilegeEnabled(SE_RESTORE_NAME)) << "left enabled for every later open";
     }
+    SetStringValue(profileKey, L"ProfileImagePath", home);
     RemoveTree(home + L"\\NTUSER.DAT");
     CreateFileWithText(home + L"\\NTUSER.DAT", "not a settings file");
     EXPECT_FALSE(ReadProtectedFolders().complete);
     EXPECT_FALSE(AnySettingsFileLeftMounted());
-    DeleteKeyTree(profileKey);
+}
+
+// A run ended while it had a settings file mounted leaves the mount behind;
+// the next run unloads it. A mount of a process that still runs stays.
+TEST_F(ProtectedList, AMountLeftByAnEndedRunIsUnloaded)
+{
+    const std::wstring file = L"C:\\VELTOR Test\\Stale\\NTUSER.DAT";
+    CreateFolders(L"C:\\VELTOR Test\\Stale");
+    ASSERT_NO_FATAL_FAILURE(WriteSettingsFile(file, L"C:\\VELTOR Test\\Stale Documents"));
+    // No process has the id 4294967292 (ids are multiples of four, and no system hands out that many).
+    const std::wstring ended = L"VELTOR Cleaner 4294967292-1";
+    const std::wstring running = L"VELTOR Cleaner " + std::to_wstring(GetCurrentProcessId()) + L"-77";
+    {
+        const ScopedPrivilege backup(SE_BACKUP_NAME);
+        const ScopedPrivilege restore(SE_RESTORE_NAME);
+        ASSERT_TRUE(backup.Held() && restore.Held()) << "the privileges to mount cannot be enabled";
+        ASSERT_EQ(ERROR_SUCCESS, RegLoadKeyW(HKEY_USERS, ended.c_str(), file.c_str()));
+    }
+    struct Unmount
+    {
+        ~Unmount()
+        {
+            const ScopedPrivilege backup(SE_BACKUP_NAME);
+            const ScopedPrivilege restore(SE_RESTORE_NAME);
+            for (const std::wstring& name : names)
+                RegUnLoadKeyW(HKEY_USERS, name.c_str());
+        }
+        std::vector<std::wstring> names;
+    } unmount{ { ended } };
+    // A second mount of the same file is refused: this process's own name holds a copy.
+    CreateFolders(L"C:\\VELTOR Test\\Stale Copy");
+    ASSERT_TRUE(CopyFileW(file.c_str(), L"C:\\VELTOR Test\\Stale Copy\\NTUSER.DAT", TRUE));
+    {
+        const ScopedPrivilege backup(SE_BACKUP_NAME);
+        const ScopedPrivilege restore(SE_RESTORE_NAME);
+        ASSERT_EQ(ERROR_SUCCESS, RegLoadKeyW(HKEY_USERS, running.c_str(), L"C:\\VELTOR Test\\Stale Copy\\NTUSER.DAT"));
+    }
+    unmount.names.push_back(running);
+    ASSERT_TRUE(KeyOfUsers(ended) && KeyOfUsers(running)) << "the mounts are not there";
+
+    UnloadStaleMounts();
+    EXPECT_FALSE(KeyOfUsers(ended)) << "the ended run's mount stayed";
+    EXPECT_TRUE(KeyOfUsers(running)) << "a running process's mount was taken away";
+    EXPECT_FALSE(IsPrivilegeEnabled(SE_RESTORE_NAME)) << "left enabled after the unloading";
 }
 
 // A known folder that this Windows defines, with a place, that the shell

@@ -1,36 +1,129 @@
 #include "host/UserHive.h"
 
-#include "host/FileHandles.h"
+#include "host/DrivePath.h"
+#include "host/GrowingText.h"
 #include "host/ScopedHandles.h"
+#include "host/ScopedPrivilege.h"
 
 namespace
 {
 
-// Enables a privilege of the process's token; true when it is held.
-bool EnablePrivilege(const wchar_t* name)
-{
-    ScopedKernelHandle token;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.Receive()))
-        return false;
-    TOKEN_PRIVILEGES privileges = {};
-    privileges.PrivilegeCount = 1;
-    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    if (!LookupPrivilegeValueW(nullptr, name, &privileges.Privileges[0].Luid))
-        return false;
-    return AdjustTokenPrivileges(token.Get(), FALSE, &privileges, 0, nullptr, nullptr) &&
-           GetLastError() == ERROR_SUCCESS;
-}
+const wchar_t kMountPrefix[] = L"VELTOR Cleaner ";
+const int kMountPrefixLength = 15;
 
-// A name under HKEY_USERS that no user has: the process's own, and a count.
+// A name under HKEY_USERS that no user has: the program's prefix, the
+// process's id and a count.
 CString UniqueMountName()
 {
     static LONG count = 0;
     wchar_t name[64];
-    wsprintfW(name, L"VELTOR Cleaner %lu-%ld", GetCurrentProcessId(), InterlockedIncrement(&count));
+    wsprintfW(name, L"%s%lu-%ld", kMountPrefix, GetCurrentProcessId(), InterlockedIncrement(&count));
     return name;
 }
 
+bool IsSeparator(wchar_t ch)
+{
+    return ch == L'\\' || ch == L'/';
+}
+
+// A drive's root ("C:\" or "C:/") or two separators (a network or device path) first.
+bool IsAbsoluteText(const CString& path)
+{
+    if (path.GetLength() >= 3 && IsDriveLetter(path[0]) && path[1] == L':' && IsSeparator(path[2]))
+        return true;
+    return path.GetLength() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
+}
+
+// The form of a full path that Win32 takes as it stands, at any length.
+CString LongPathForm(const CString& full)
+{
+    if (full.Left(4) == L"\\\\?\\" || full.Left(4) == L"\\\\.\\")
+        return full;
+    if (full.Left(2) == L"\\\\")
+        return L"\\\\?\\UNC\\" + full.Mid(2);
+    return L"\\\\?\\" + full;
+}
+
+// Loading and unloading a settings file need both privileges, and only while
+// they run: with them on, every later open of this process would carry backup
+// semantics, which pass over access checks.
+struct HivePrivileges
+{
+    HivePrivileges() : backup(SE_BACKUP_NAME), restore(SE_RESTORE_NAME) {}
+    ScopedPrivilege backup;
+    ScopedPrivilege restore;
+};
+
+// A process that may still run is taken as running: its mount may be in use.
+bool MayBeRunning(DWORD processId)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    if (!process)
+        return GetLastError() != ERROR_INVALID_PARAMETER;  // no process has that id
+    const bool running = WaitForSingleObject(process, 0) != WAIT_OBJECT_0;
+    CloseHandle(process);
+    return running;
+}
+
 } // namespace
+
+CString NormaliseAbsolutePath(const CString& path)
+{
+    CString full;
+    if (!IsAbsoluteText(path) ||
+        !ReadGrowingText([&](wchar_t* buffer, DWORD capacity) { return GetFullPathNameW(path, capacity, buffer, nullptr); },
+                         full))
+        return CString();
+    return full;
+}
+
+bool IsProgramMountName(const wchar_t* name, DWORD& processId)
+{
+    if (wcsncmp(name, kMountPrefix, kMountPrefixLength) != 0)
+        return false;
+    const wchar_t* at = name + kMountPrefixLength;
+    ULONGLONG id = 0;
+    int digits = 0;
+    for (; *at >= L'0' && *at <= L'9'; ++at, ++digits)
+    {
+        id = id * 10 + static_cast<ULONGLONG>(*at - L'0');
+        if (id > 0xFFFFFFFFull)
+            return false;
+    }
+    if (digits == 0 || *at != L'-' || !at[1])
+        return false;
+    for (++at; *at; ++at)
+    {
+        if (*at < L'0' || *at > L'9')
+            return false;
+    }
+    processId = static_cast<DWORD>(id);
+    return true;
+}
+
+void UnloadStaleMounts()
+{
+    // Names first: unloading while listing would move the indices.
+    CStringArray stale;
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index)
+    {
+        DWORD length = 256;
+        const LONG status = RegEnumKeyExW(HKEY_USERS, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_MORE_DATA)
+            continue;  // longer than any name of ours
+        if (status != ERROR_SUCCESS)
+            break;
+        DWORD processId = 0;
+        if (IsProgramMountName(name, processId) && processId != GetCurrentProcessId() && !MayBeRunning(processId))
+            stale.Add(name);
+    }
+    if (stale.GetSize() == 0)
+        return;
+    const HivePrivileges privileges;
+    for (int i = 0; i < stale.GetSize(); ++i)
+        RegUnLoadKeyW(HKEY_USERS, stale[i]);
+}
 
 HiveRoad ChooseHiveRoad(LONG applicationHiveOpen, LONG firstRead)
 {
@@ -46,14 +139,25 @@ UserHive::~UserHive()
     // A mounted file is unmounted only once nothing in it is open.
     m_root.Reset();
     if (!m_mountName.IsEmpty())
+    {
+        const HivePrivileges privileges;
         RegUnLoadKeyW(HKEY_USERS, m_mountName);
+    }
 }
 
-HiveOpen UserHive::Open(const CString& file)
+HiveOpen UserHive::Open(const CString& given)
 {
-    const DWORD attributes = GetFileAttributesW(L"\\\\?\\" + file);
+    // The profile service loads the file at the path as Win32 reads it.
+    const CString file = NormaliseAbsolutePath(given);
+    if (file.IsEmpty())
+        return HiveOpen::Failed;
+    const DWORD attributes = GetFileAttributesW(LongPathForm(file));
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return IsNotThere(GetLastError()) ? HiveOpen::NotThere : HiveOpen::Failed;
+    {
+        // Only these say that nothing is there; any other answer may hide a file.
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? HiveOpen::NotThere : HiveOpen::Failed;
+    }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return HiveOpen::Failed;
 
@@ -75,8 +179,12 @@ HiveOpen UserHive::Open(const CString& file)
         break;
     }
     application.Reset();
-    EnablePrivilege(SE_BACKUP_NAME);
-    EnablePrivilege(SE_RESTORE_NAME);
+    return Mount(file);
+}
+
+HiveOpen UserHive::Mount(const CString& file)
+{
+    const HivePrivileges privileges;
     const CString name = UniqueMountName();
     if (RegLoadKeyW(HKEY_USERS, name, file) != ERROR_SUCCESS)
     {

@@ -37,10 +37,31 @@ public:
     UserHive(const UserHive&) = delete;
     UserHive& operator=(const UserHive&) = delete;
 
+    // file is the settings file's path as its profile names it: read as
+    // Win32 reads an absolute path (separators and dots normalised), as the
+    // profile service loads it; a text that is not absolute, or one Win32
+    // refuses, is Failed, never NotThere.
     HiveOpen Open(const CString& file);
     HKEY Root() const { return m_root.Get(); }
 
 private:
+    HiveOpen Mount(const CString& file);
+
     ScopedRegKey m_root;
     CString m_mountName;  // where it is mounted under HKEY_USERS, when it is
 };
+
+// The text of an absolute path as Win32 reads it ("C:/a//b" is "C:\a\b"),
+// with no length limit; empty for a text that is not absolute (relative,
+// drive-relative, root-relative), which would be read against this process's
+// own current folder.
+CString NormaliseAbsolutePath(const CString& path);
+
+// Mounts of the program's own naming that an earlier run left under
+// HKEY_USERS (it was ended while one was mounted) are unloaded; one of a
+// process that still runs is left alone.
+void UnloadStaleMounts();
+
+// Whether name under HKEY_USERS is a mount of this program's naming, and of
+// which process: the digits after the prefix, up to a dash.
+bool IsProgramMountName(const wchar_t* name, DWORD& processId);

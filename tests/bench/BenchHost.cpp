@@ -578,31 +578,25 @@ ScopedDriveMapping::ScopedDriveMapping(wchar_t letter, const std::wstring& remot
     m_remotePath.SetText(remotePath);
 }
 
-ScopedPrivilege::ScopedPrivilege(const wchar_t* name)
+bool IsPrivilegeEnabled(const wchar_t* name)
 {
-    Enable(name);
-}
-
-void ScopedPrivilege::Enable(const wchar_t* name)
-{
-    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, m_token.Receive()))
-        << GetLastError();
-    TOKEN_PRIVILEGES wanted = {};
-    wanted.PrivilegeCount = 1;
-    wanted.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    ASSERT_TRUE(LookupPrivilegeValueW(nullptr, name, &wanted.Privileges[0].Luid)) << GetLastError();
-    DWORD size = sizeof m_previous;
-    ASSERT_TRUE(AdjustTokenPrivileges(m_token.Get(), FALSE, &wanted, sizeof m_previous, &m_previous, &size))
-        << GetLastError();
-    ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), GetLastError()) << "the token does not hold the privilege";
-    m_adjusted = true;
-}
-
-ScopedPrivilege::~ScopedPrivilege()
-{
-    // m_previous lists what the enabling changed, as it was before: nothing when it was on already.
-    if (m_adjusted)
-        AdjustTokenPrivileges(m_token.Get(), FALSE, &m_previous, 0, nullptr, nullptr);
+    ScopedKernelHandle token;
+    LUID luid;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive()) || !LookupPrivilegeValueW(nullptr, name, &luid))
+        return false;
+    DWORD size = 0;
+    GetTokenInformation(token.Get(), TokenPrivileges, nullptr, 0, &size);
+    std::vector<BYTE> buffer(size);
+    if (size == 0 || !GetTokenInformation(token.Get(), TokenPrivileges, buffer.data(), size, &size))
+        return false;
+    const auto* privileges = reinterpret_cast<const TOKEN_PRIVILEGES*>(buffer.data());
+    for (DWORD i = 0; i < privileges->PrivilegeCount; ++i)
+    {
+        const LUID_AND_ATTRIBUTES& entry = privileges->Privileges[i];
+        if (entry.Luid.LowPart == luid.LowPart && entry.Luid.HighPart == luid.HighPart)
+            return (entry.Attributes & SE_PRIVILEGE_ENABLED) != 0;
+    }
+    return false;
 }
 
 ScanFindings ScanHost()

@@ -167,23 +167,8 @@ private:
     ScopedRegistryValue m_remotePath;
 };
 
-// A privilege of the process's token enabled for the life of the object and
-// then put back as it was. Fails the test when it cannot be enabled.
-class ScopedPrivilege
-{
-public:
-    explicit ScopedPrivilege(const wchar_t* name);
-    ~ScopedPrivilege();
-    ScopedPrivilege(const ScopedPrivilege&) = delete;
-    ScopedPrivilege& operator=(const ScopedPrivilege&) = delete;
-
-private:
-    void Enable(const wchar_t* name);
-
-    ScopedKernelHandle m_token;
-    TOKEN_PRIVILEGES m_previous = {};
-    bool m_adjusted = false;
-};
+// Whether the process's token has the privilege enabled now.
+bool IsPrivilegeEnabled(const wchar_t* name);
 
 // The scan as the dialog runs it: the host's architecture read first.
 ScanFindings ScanHost();
