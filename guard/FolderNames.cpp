@@ -1,5 +1,7 @@
 #include "guard/FolderNames.h"
 
+#include "host/DrivePath.h"
+
 StringRead ReadStringValue(HKEY key, const wchar_t* name, CString& text)
 {
     RegistryData data;
@@ -79,10 +81,15 @@ void AddTypedSetting(const CString& text, DWORD type, const VariableTable& varia
         return;
     }
     // A name the plain string holds that is unknown leaves its text as it
-    // stands, as Windows' expansion does.
-    names.Add(text);
+    // stands, as Windows' expansion does. The text as it stands is a folder of
+    // its own only where it is a path: one that names its variables first is
+    // no path until they are expanded (one that stays so is placed as it
+    // stands, and leaves the list incomplete).
     CString expanded;
-    if (ExpandVariables(text, variables, expanded) && expanded != text)
+    const bool expandedOther = ExpandVariables(text, variables, expanded) && expanded != text;
+    if (!expandedOther || IsAbsolutePath(text))
+        names.Add(text);
+    if (expandedOther)
         names.Add(expanded);
 }
 

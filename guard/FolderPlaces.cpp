@@ -226,8 +226,10 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
             folders.complete = false;
         return;
     }
+    // A text that is not absolute would be read against this process's own
+    // current folder, not where the user's programs would read it.
     CString full;
-    if (!FullPathOf(text, full))
+    if (!IsAbsolutePath(text) || !FullPathOf(text, full))
     {
         folders.complete = false;
         return;

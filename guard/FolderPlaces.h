@@ -46,7 +46,8 @@ struct PlacedFolders
 // that is there and cannot be opened leaves the list incomplete. A network
 // path to this machine is taken where it leads on the local disk; one to
 // another machine protects nothing here; any other text that names no drive
-// path (a device, a server without a share) leaves the list incomplete.
+// path (a device, a server without a share), and a text that is not
+// absolute, leave the list incomplete.
 void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out);
 
 // The one place a folder must resolve to, and the id of the folder opened

@@ -235,6 +235,52 @@ TEST_F(ProtectedList, ANetworkPathBackToThisMachineProtectsTheLocalFolder)
     }
 }
 
+// A user's setting on a drive letter this session does not have leads where
+// that letter leads for that user: the home drive to the home share, a letter
+// the user's settings map (named plainly or through a device form) to its
+// network path. A letter nothing explains could lead anywhere (a subst or a
+// logon script's mapping in that user's session): the list is incomplete.
+TEST_F(ProtectedList, DriveLettersOfAUsersSessionAreExplainedOrUnknown)
+{
+    CreateFolders(L"C:\\VELTOR Test\\Docs");
+    const FolderLineage docs = LineageOf(L"C:\\VELTOR Test\\Docs");
+    ASSERT_FALSE(docs.ids.empty());
+    const DWORD here = GetLogicalDrives();
+    for (const wchar_t letter : { L'H', L'J', L'Q' })
+        ASSERT_EQ(0u, here & (1u << (letter - L'A'))) << "drive " << static_cast<char>(letter) << ": is there in this session";
+    ScopedRegistryValue homeDrive(HKEY_CURRENT_USER, L"Volatile Environment", L"HOMEDRIVE");
+    ScopedRegistryValue homeShare(HKEY_CURRENT_USER, L"Volatile Environment", L"HOMESHARE");
+    ASSERT_NO_FATAL_FAILURE(homeDrive.SetText(L"H:"));
+    ASSERT_NO_FATAL_FAILURE(homeShare.SetText(L"\\\\localhost\\C$\\VELTOR Test"));
+    const ScopedDriveMapping mapped(L'Q', L"\\\\localhost\\C$\\VELTOR Test");
+    ScopedFolderSetting setting;
+    {
+        const ProtectedFolders folders = ReadProtectedFolders();
+        ASSERT_TRUE(folders.complete);
+        ASSERT_FALSE(IsProtectedFolder(docs, folders)) << "protected before any setting names it";
+    }
+    struct { const wchar_t* setting; bool explained; } const rows[] = {
+        { L"H:\\Docs", true },              // the home drive
+        { L"Q:\\Docs", true },              // mapped in the user's settings
+        { L"\\\\?\\Q:\\Docs", true },
+        { L"\\\\.\\Q:\\Docs", true },
+        { L"\\??\\Q:\\Docs", true },
+        { L"J:\\Docs", false },             // nothing explains it
+        { L"\\\\?\\J:\\Docs", false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.setting)));
+        ASSERT_NO_FATAL_FAILURE(setting.SetText(row.setting));
+        const ProtectedFolders folders = ReadProtectedFolders();
+        EXPECT_EQ(row.explained, folders.complete);
+        if (row.explained)
+        {
+            EXPECT_TRUE(IsProtectedFolder(docs, folders));
+        }
+    }
+}
+
 // An address of this machine's own, neither loopback nor unspecified, as the
 // network stack picks it to reach elsewhere; empty where there is none. No
 // packet is sent: a datagram socket connected only chooses its source.
@@ -307,6 +353,11 @@ TEST_F(ProtectedList, NamesThatLeadNowhereLocalAndNamesThatCannotBePlaced)
         { L"\\\\localhost", false },
         { L"\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\Docs", false },
         { L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\Docs", false },
+        // Texts that are not absolute: this process's own current folder says nothing of the user's.
+        { L"VELTOR Test\\Docs", false },
+        { L"C:VELTOR Test\\Docs", false },
+        { L"\\VELTOR Test\\Docs", false },
+        { L"%VELTOR_UNDEFINED%\\Docs", false },
     };
     for (const auto& row : rows)
     {

@@ -137,21 +137,49 @@ void ReadMappedDrives(HKEY user, MappedDrives& drives, FolderNames& names)
     RequireSameShape(network.Get(), shape, names);
 }
 
+// Whether this session has the drive: its root answers. Only an answer that
+// says the drive is not there counts as not; any other is not "here" either,
+// and leaves the letter to be explained.
+bool IsDriveHere(wchar_t letter)
+{
+    const wchar_t root[] = { letter, L':', L'\\', L'\0' };
+    return GetFileAttributesW(root) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A user's home drive is mapped by the logon to the home share, with no
+// record of its own under Network.
+void AddHomeDrive(const VariableTable& variables, MappedDrives& drives)
+{
+    const CString* drive = variables.Find(L"HOMEDRIVE", -1);
+    const CString* share = variables.Find(L"HOMESHARE", -1);
+    if (!drive || !share || share->IsEmpty() || drive->GetLength() != 2 || !StartsWithDrive(*drive))
+        return;
+    CString& remote = drives.remote[DriveIndex((*drive)[0])];
+    if (remote.IsEmpty())
+        remote = *share;
+}
+
 // A user's folders on a drive letter that user's settings map are where the
-// letter leads for that user: the same names below its network path. The
-// folders named from first on are this user's.
+// letter leads for that user: the same names below its network path, whether
+// the text names the letter plainly or through a device form. A letter that
+// this session does not have and nothing explains for that user (a subst or a
+// logon script's mapping in that user's own session) could lead anywhere: the
+// list is incomplete. The folders named from first on are this user's.
 void AddMappedPlaces(const MappedDrives& drives, int first, FolderNames& names)
 {
     const int end = names.texts.GetSize();
     for (int i = first; i < end; ++i)
     {
-        const CString text = names.texts[i];
-        const int slot = StartsWithDrive(text) ? DriveIndex(text[0]) : -1;
-        if (slot < 0 || drives.remote[slot].IsEmpty())
+        wchar_t letter;
+        CString rest;
+        if (!SplitDriveText(names.texts[i], letter, rest))
             continue;
-        const CString rest = text.Mid(2);
-        names.Add(rest.IsEmpty() || rest[0] == L'\\' ? drives.remote[slot] + rest
-                                                      : JoinPath(drives.remote[slot], rest));
+        const int slot = DriveIndex(letter);
+        const CString& remote = drives.remote[slot];
+        if (!remote.IsEmpty())
+            names.Add(rest.IsEmpty() || rest[0] == L'\\' ? remote + rest : JoinPath(remote, rest));
+        else if (!IsDriveHere(letter))
+            names.complete = false;
     }
 }
 
@@ -175,6 +203,7 @@ void AddUserSettings(HKEY user, const CString& profile, const VariableTable& mac
     }
     MappedDrives drives;
     ReadMappedDrives(user, drives, names);
+    AddHomeDrive(variables, drives);
     AddMappedPlaces(drives, first, names);
 }
 

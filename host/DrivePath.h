@@ -1,4 +1,4 @@
-// Drive letters and drive paths, read one way everywhere.
+// Drive letters, drive paths and absolute paths, read one way everywhere.
 #pragma once
 
 #include "afx/afxstr.h"
@@ -28,4 +28,36 @@ inline bool IsDrivePath(const CString& path)
 inline bool StartsWithDrive(const CString& text)
 {
     return text.GetLength() >= 2 && IsDriveLetter(text[0]) && text[1] == L':';
+}
+
+inline bool IsPathSeparator(wchar_t ch)
+{
+    return ch == L'\\' || ch == L'/';
+}
+
+// Whether text is an absolute path as Win32 reads one: a drive's root ("C:\"
+// or "C:/") or two separators (a network or device path) first. Anything else
+// (relative, drive-relative "C:x", root-relative "\x") Win32 reads against
+// the process's own current folder or drive.
+inline bool IsAbsolutePath(const CString& text)
+{
+    if (text.GetLength() >= 3 && IsDriveLetter(text[0]) && text[1] == L':' && IsPathSeparator(text[2]))
+        return true;
+    return text.GetLength() >= 2 && IsPathSeparator(text[0]) && IsPathSeparator(text[1]);
+}
+
+// The drive letter a text names first and what follows the letter's colon,
+// also through a device or NT form ("\\?\Q:\x", "\\.\Q:\x", "\??\Q:\x"), which
+// Win32 opens as that drive's path; false for a text that names no drive.
+inline bool SplitDriveText(const CString& text, wchar_t& letter, CString& rest)
+{
+    int at = 0;
+    if (text.GetLength() >= 4 && text[0] == L'\\' && text[3] == L'\\' &&
+        ((text[1] == L'\\' && (text[2] == L'?' || text[2] == L'.')) || (text[1] == L'?' && text[2] == L'?')))
+        at = 4;
+    if (text.GetLength() < at + 2 || !IsDriveLetter(text[at]) || text[at + 1] != L':')
+        return false;
+    letter = text[at];
+    rest = text.Mid(at + 2);
+    return true;
 }

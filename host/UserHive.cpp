@@ -21,19 +21,6 @@ CString UniqueMountName()
     return name;
 }
 
-bool IsSeparator(wchar_t ch)
-{
-    return ch == L'\\' || ch == L'/';
-}
-
-// A drive's root ("C:\" or "C:/") or two separators (a network or device path) first.
-bool IsAbsoluteText(const CString& path)
-{
-    if (path.GetLength() >= 3 && IsDriveLetter(path[0]) && path[1] == L':' && IsSeparator(path[2]))
-        return true;
-    return path.GetLength() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
-}
-
 // The form of a full path that Win32 takes as it stands, at any length.
 CString LongPathForm(const CString& full)
 {
@@ -70,7 +57,7 @@ bool MayBeRunning(DWORD processId)
 CString NormaliseAbsolutePath(const CString& path)
 {
     CString full;
-    if (!IsAbsoluteText(path) ||
+    if (!IsAbsolutePath(path) ||
         !ReadGrowingText([&](wchar_t* buffer, DWORD capacity) { return GetFullPathNameW(path, capacity, buffer, nullptr); },
                          full))
         return CString();
