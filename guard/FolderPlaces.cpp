@@ -277,8 +277,17 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
         return;
     const CString targetPlace = ReadFolderPlace(target.Get(), full);
     HandleFacts targetFacts;
-    if (!targetPlace.IsEmpty())
-        out.Add(targetPlace, ReadHandleFacts(target.Get(), targetFacts) ? targetFacts.id : 0);
+    // A target on no local drive is none the removal reaches (its place
+    // cannot be told apart from one Windows failed to name: left as it was).
+    // One placed without an id could be replaced unseen before its lineage is read.
+    if (targetPlace.IsEmpty())
+        return;
+    if (!ReadHandleFacts(target.Get(), targetFacts))
+    {
+        folders.complete = false;
+        return;
+    }
+    out.Add(targetPlace, targetFacts.id);
 }
 
 CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& lookups, ULONGLONG& id)

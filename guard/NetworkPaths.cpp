@@ -92,9 +92,15 @@ AddressOwner JudgeBinding(int error)
 
 ServerAnswer JudgeServer(const CString& server, const ThisMachine& machine, const ServerAddresses& resolved)
 {
+    // A WebDAV form ("server@SSL", "server@8080"): what a web server serves
+    // is no share of the machine's, wherever it runs.
+    if (server.Find(L"@") >= 0)
+        return ServerAnswer::Unknown;
     if (IsNameOf(machine, server))
         return ServerAnswer::ThisMachine;
-    if (resolved.lookup == NameLookup::Failed)
+    // A name nothing answers to may still be this machine's by a road the
+    // lookup does not take (a NetBIOS or LLMNR name, a DFS namespace).
+    if (resolved.lookup != NameLookup::Addresses)
         return ServerAnswer::Unknown;
     if (resolved.own > 0)
         return ServerAnswer::ThisMachine;

@@ -71,7 +71,8 @@ enum class ServerAnswer
 };
 // Whether server is this machine: one of its names, or a name that leads to
 // one of its addresses. Another only when this machine's names were all read
-// and every address the lookup answered with is another machine's.
+// and every address the lookup answered with is another machine's; a name
+// the lookup found nothing for, and a WebDAV form, are unknown.
 ServerAnswer JudgeServer(const CString& server, const ThisMachine& machine, const ServerAddresses& resolved);
 
 // A share as this machine's server records it: the value named for it under

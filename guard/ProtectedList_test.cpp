@@ -338,6 +338,7 @@ TEST_F(ProtectedList, AServerNamedByAnAddressOfItsOwnIsThisMachine)
 // A network path to another machine names nothing here, where the removal
 // never reaches, and leaves the list complete; a name the program cannot
 // place (a share this machine does not have, a server without a share, a
+// server no lookup finds, what a web server serves, a
 // device that is no drive) leaves it incomplete.
 TEST_F(ProtectedList, NamesThatLeadNowhereLocalAndNamesThatCannotBePlaced)
 {
@@ -351,6 +352,8 @@ TEST_F(ProtectedList, NamesThatLeadNowhereLocalAndNamesThatCannotBePlaced)
         { L"\\\\localhost\\IPC$", true },                          // a share that is no folder
         { L"\\\\localhost\\VELTOR No Such Share\\Docs", false },
         { L"\\\\localhost", false },
+        { L"\\\\localhost@SSL\\DavWWWRoot\\Docs", false },   // what this machine's web server serves
+        { L"\\\\veltor-no-such-server.invalid\\Docs", false },  // a name no lookup answers
         { L"\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\Docs", false },
         { L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\Docs", false },
         // Texts that are not absolute: this process's own current folder says nothing of the user's.
@@ -483,6 +486,14 @@ TEST_F(ProtectedList, TheSettingsFileOfAUserNotLoggedOnIsRead)
     }
     SetStringValue(profileKey, L"ProfileImagePath", home);
     RemoveTree(home + L"\\NTUSER.DAT");
+    // A mandatory profile's settings file is read as well.
+    ASSERT_NO_FATAL_FAILURE(WriteSettingsFile(home + L"\\NTUSER.MAN", L"%USERPROFILE%\\..\\..\\Erin Documents"));
+    {
+        const ProtectedFolders folders = ReadProtectedFolders();
+        EXPECT_TRUE(folders.complete);
+        EXPECT_TRUE(IsProtectedFolder(folder, folders)) << "a mandatory profile's settings file was not read";
+    }
+    RemoveTree(home + L"\\NTUSER.MAN");
     CreateFileWithText(home + L"\\NTUSER.DAT", "not a settings file");
     EXPECT_FALSE(ReadProtectedFolders().complete);
     EXPECT_FALSE(AnySettingsFileLeftMounted());

@@ -17,8 +17,10 @@ const wchar_t kProfileListKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVers
 const wchar_t kUserShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const wchar_t kNetworkKey[] = L"Network";
-// A user's settings file, in the profile.
-const wchar_t kUserSettingsFile[] = L"NTUSER.DAT";
+// A user's settings files, in the profile: a mandatory profile's (NTUSER.MAN),
+// which Windows loads where it is there, and the ordinary one; both are read
+// where both are there.
+const wchar_t* const kUserSettingsFiles[] = { L"NTUSER.MAN", L"NTUSER.DAT" };
 const wchar_t kSystemSid[] = L"S-1-5-18";
 const wchar_t kSystemProfile[] = L"%SystemRoot%\\System32\\config\\systemprofile";
 // The folders of a profile that its user keeps data in, where Windows puts
@@ -62,27 +64,37 @@ CString RegisteredProfile(HKEY list, const CString& sid, const VariableTable& ma
 
 void AddUserSettings(HKEY user, const CString& profile, const VariableTable& machine, FolderNames& names);
 
-// The folders that the settings file of a registered user who is not logged
-// on names (a logged-on user's settings are read where they are loaded). A
+// The folders that the settings files of a registered user who is not logged
+// on name (a logged-on user's settings are read where they are loaded). A
 // profile without one has nothing more to protect; one whose file is there
-// and cannot be read leaves the list incomplete.
+// and cannot be read, or a loaded user's key that does not answer, leaves the
+// list incomplete.
 void AddSettingsFileFolders(const CString& sid, const CString& home, const VariableTable& machine, FolderNames& names)
 {
     ScopedRegKey loaded;
     const LONG status = RegOpenKeyExW(HKEY_USERS, sid, 0, KEY_READ, loaded.Receive());
     if (status == ERROR_SUCCESS)
         return;
-    UserHive hive;
-    switch (status == ERROR_FILE_NOT_FOUND ? hive.Open(JoinPath(home, kUserSettingsFile)) : HiveOpen::Failed)
+    if (status != ERROR_FILE_NOT_FOUND)
     {
-    case HiveOpen::Opened:
-        AddUserSettings(hive.Root(), home, machine, names);
-        break;
-    case HiveOpen::NotThere:
-        break;
-    case HiveOpen::Failed:
         names.complete = false;
-        break;
+        return;
+    }
+    // A mandatory profile's settings file is the one Windows loads where it is there.
+    for (const wchar_t* file : kUserSettingsFiles)
+    {
+        UserHive hive;
+        switch (hive.Open(JoinPath(home, file)))
+        {
+        case HiveOpen::Opened:
+            AddUserSettings(hive.Root(), home, machine, names);
+            break;
+        case HiveOpen::NotThere:
+            break;
+        case HiveOpen::Failed:
+            names.complete = false;
+            break;
+        }
     }
 }
 
