@@ -44,15 +44,15 @@ bool SubkeyName(HKEY key, DWORD index, CString& name, FolderNames& names)
 KeyShape ReadKeyShape(HKEY key)
 {
     KeyShape shape;
-    shape.read = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &shape.subkeys, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr, &shape.written) == ERROR_SUCCESS;
+    shape.read = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &shape.subkeys, nullptr, nullptr, &shape.values,
+                                  nullptr, nullptr, nullptr, &shape.written) == ERROR_SUCCESS;
     return shape;
 }
 
 void RequireSameShape(HKEY key, const KeyShape& before, FolderNames& names)
 {
     const KeyShape after = ReadKeyShape(key);
-    if (!before.read || !after.read || before.subkeys != after.subkeys ||
+    if (!before.read || !after.read || before.subkeys != after.subkeys || before.values != after.values ||
         CompareFileTime(&before.written, &after.written) != 0)
         names.complete = false;
 }

@@ -17,6 +17,7 @@ struct FolderNames
 {
     CStringArray texts;
     bool complete = true;
+    CStringArray loadedUsersRead;  // the SIDs whose loaded settings were read already
 
     void Add(const CString& text)
     {
@@ -48,10 +49,11 @@ bool SubkeyName(HKEY key, DWORD index, CString& name, FolderNames& names);
 
 // What a key's subkeys look like as a whole: an enumeration by index is
 // whole only when the key looks the same before and after it (users who log
-// on or off meanwhile shift the indexes).
+// on or off meanwhile shift the indexes, and so do values set or deleted).
 struct KeyShape
 {
     DWORD subkeys = 0;
+    DWORD values = 0;
     FILETIME written = {};
     bool read = false;
 };
@@ -68,8 +70,9 @@ enum class OtherTypes
 };
 
 // Calls visit(name, text, type) for every string value of key, each value read
-// with its name in one call. A value longer than the longest path, or a
-// listing that fails, leaves the names incomplete.
+// with its name in one call. A value longer than the longest path, a listing
+// that fails, or a key that changed while it was listed, leaves the names
+// incomplete.
 template <typename Visit>
 void ForEachStringValue(HKEY key, OtherTypes otherTypes, FolderNames& names, Visit visit)
 {
@@ -81,6 +84,7 @@ void ForEachStringValue(HKEY key, OtherTypes otherTypes, FolderNames& names, Vis
         names.complete = false;
         return;
     }
+    const KeyShape shape = ReadKeyShape(key);
     for (DWORD index = 0;; ++index)
     {
         DWORD nameLength = kLongestValueName + 1;
@@ -88,7 +92,10 @@ void ForEachStringValue(HKEY key, OtherTypes otherTypes, FolderNames& names, Vis
         DWORD type = 0;
         const LONG status = RegEnumValueW(key, index, name.Data(), &nameLength, nullptr, &type, data.Data(), &size);
         if (status == ERROR_NO_MORE_ITEMS)
+        {
+            RequireSameShape(key, shape, names);
             return;
+        }
         if (status == ERROR_MORE_DATA)
         {
             names.complete = false;

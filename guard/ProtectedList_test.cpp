@@ -499,6 +499,48 @@ TEST_F(ProtectedList, TheSettingsFileOfAUserNotLoggedOnIsRead)
     EXPECT_FALSE(AnySettingsFileLeftMounted());
 }
 
+// A user who logs off between the reading of the registered profiles and
+// that of the loaded users is read all the same, where her settings were loaded.
+TEST_F(ProtectedList, AUserWhoLogsOffWhileTheListIsReadIsReadAllTheSame)
+{
+    const std::wstring sid = L"S-1-5-21-1-2-3-1011";
+    const std::wstring documents = L"C:\\VELTOR Test\\Fay Documents";
+    CreateFolders(L"C:\\VELTOR Test\\Profiles\\fay");
+    CreateFolders(documents);
+    SetStringValue(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\" + sid, L"ProfileImagePath",
+                   L"C:\\VELTOR Test\\Profiles\\fay");
+    {
+        ScopedRegKey folders;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_USERS, (sid + L"\\" + kUserShellFolders).c_str(), 0, nullptr, 0,
+                                                 KEY_ALL_ACCESS, nullptr, folders.Receive(), nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(folders.Get(), L"Personal", 0, REG_SZ,
+                                                reinterpret_cast<const BYTE*>(documents.c_str()),
+                                                static_cast<DWORD>((documents.size() + 1) * sizeof(wchar_t))));
+    }
+    const FolderLineage folder = LineageOf(documents);
+    ASSERT_FALSE(folder.ids.empty());
+    // Her settings leave no file behind here: only where they were loaded are they read.
+    struct LogOff : ReadingSteps
+    {
+        explicit LogOff(const std::wstring& sid) : sid(sid) {}
+        void Ended(ReadingStep step) override
+        {
+            if (step != ReadingStep::RegisteredProfiles)
+                return;
+            RegDeleteTreeW(HKEY_USERS, sid.c_str());
+            RegDeleteKeyW(HKEY_USERS, sid.c_str());
+            ScopedRegKey gone;
+            loggedOff = RegOpenKeyExW(HKEY_USERS, sid.c_str(), 0, KEY_READ, gone.Receive()) == ERROR_FILE_NOT_FOUND;
+        }
+        const std::wstring& sid;
+        bool loggedOff = false;
+    } logOff(sid);
+    const ProtectedFolders folders = ReadProtectedFolders(&logOff);
+    ASSERT_TRUE(logOff.loggedOff) << "her loaded settings could not be taken away";
+    EXPECT_TRUE(folders.complete);
+    EXPECT_TRUE(IsProtectedFolder(folder, folders)) << "read by neither step";
+}
+
 // A run ended while it had a settings file mounted leaves the mount behind;
 // the next run unloads it. A mount of a process that still runs stays.
 TEST_F(ProtectedList, AMountLeftByAnEndedRunIsUnloaded)

@@ -64,8 +64,9 @@ CString RegisteredProfile(HKEY list, const CString& sid, const VariableTable& ma
 
 void AddUserSettings(HKEY user, const CString& profile, const VariableTable& machine, FolderNames& names);
 
-// The folders that the settings files of a registered user who is not logged
-// on name (a logged-on user's settings are read where they are loaded). A
+// The folders that a registered user's own settings name: where they are
+// loaded, read there now (a user who logs off before the loaded users are
+// listed is read all the same), otherwise from the user's settings files. A
 // profile without one has nothing more to protect; one whose file is there
 // and cannot be read, or a loaded user's key that does not answer, leaves the
 // list incomplete.
@@ -74,7 +75,11 @@ void AddSettingsFileFolders(const CString& sid, const CString& home, const Varia
     ScopedRegKey loaded;
     const LONG status = RegOpenKeyExW(HKEY_USERS, sid, 0, KEY_READ, loaded.Receive());
     if (status == ERROR_SUCCESS)
+    {
+        AddUserSettings(loaded.Get(), home, machine, names);
+        names.loadedUsersRead.Add(sid);
         return;
+    }
     if (status != ERROR_FILE_NOT_FOUND)
     {
         names.complete = false;
@@ -241,6 +246,21 @@ void AddRegisteredProfiles(const VariableTable& machine, FolderNames& names)
     RequireSameShape(list.Get(), shape, names);
 }
 
+namespace
+{
+
+bool WasRead(const CStringArray& sids, const CString& sid)
+{
+    for (int i = 0; i < sids.GetSize(); ++i)
+    {
+        if (EqualIgnoringCase(sids[i], sids[i].GetLength(), sid, sid.GetLength()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void AddLoadedUsersFolders(const VariableTable& machine, FolderNames& names)
 {
     ScopedRegKey list;
@@ -257,7 +277,7 @@ void AddLoadedUsersFolders(const VariableTable& machine, FolderNames& names)
         if (profile.IsEmpty() && systemHive)
             ExpandVariables(kSystemProfile, machine, profile);
         ScopedRegKey user;
-        if (OpenKeyToRead(HKEY_USERS, sid, user, names))
+        if (!WasRead(names.loadedUsersRead, sid) && OpenKeyToRead(HKEY_USERS, sid, user, names))
             AddUserSettings(user.Get(), profile, machine, names);
     }
     RequireSameShape(HKEY_USERS, shape, names);
