@@ -145,12 +145,10 @@ bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, 
 // for any other text.
 CString DrivePathOfDeviceForm(const CString& text)
 {
-    if (text.GetLength() < 7 || text[0] != L'\\' || text[3] != L'\\')
+    if (!IsDeviceForm(text))
         return CString();
-    const bool device = text[1] == L'\\' && (text[2] == L'?' || text[2] == L'.');
-    const bool nt = text[1] == L'?' && text[2] == L'?';
     const CString rest = text.Mid(4);
-    return (device || nt) && IsDrivePath(rest) ? rest : CString();
+    return IsDrivePath(rest) ? rest : CString();
 }
 
 // A device or NT form of a local path, opened as Win32 opens it: the folder is
@@ -175,13 +173,6 @@ void ResolveDeviceForm(const CString& text, const CString& drivePath, ProtectedF
         folders.complete = false;
     else
         ResolveInto(place, folders, lookups, out);
-}
-
-// Whether text is a device or NT form, which Win32 takes as it stands.
-bool IsDeviceForm(const CString& text)
-{
-    return text.GetLength() >= 4 && text[0] == L'\\' && text[3] == L'\\' &&
-           ((text[1] == L'\\' && (text[2] == L'?' || text[2] == L'.')) || (text[1] == L'?' && text[2] == L'?'));
 }
 
 // A network path: where it leads on the local disk when it is this machine's,

@@ -85,7 +85,6 @@ void AddSettingsFileFolders(const CString& sid, const CString& home, const Varia
         names.complete = false;
         return;
     }
-    // A mandatory profile's settings file is the one Windows loads where it is there.
     for (const wchar_t* file : kUserSettingsFiles)
     {
         UserHive hive;
@@ -154,9 +153,8 @@ void ReadMappedDrives(HKEY user, MappedDrives& drives, FolderNames& names)
     RequireSameShape(network.Get(), shape, names);
 }
 
-// Whether this session has the drive: its root answers. Only an answer that
-// says the drive is not there counts as not; any other is not "here" either,
-// and leaves the letter to be explained.
+// Whether this session has the drive: its root answers. Any other answer
+// leaves the letter to be explained.
 bool IsDriveHere(wchar_t letter)
 {
     const wchar_t root[] = { letter, L':', L'\\', L'\0' };

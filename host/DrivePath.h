@@ -46,15 +46,20 @@ inline bool IsAbsolutePath(const CString& text)
     return text.GetLength() >= 2 && IsPathSeparator(text[0]) && IsPathSeparator(text[1]);
 }
 
+// Whether text is a device or NT form ("\\?\...", "\\.\...", "\??\..."),
+// which Win32 takes as it stands, past its four-character prefix.
+inline bool IsDeviceForm(const CString& text)
+{
+    return text.GetLength() >= 4 && text[0] == L'\\' && text[3] == L'\\' &&
+           ((text[1] == L'\\' && (text[2] == L'?' || text[2] == L'.')) || (text[1] == L'?' && text[2] == L'?'));
+}
+
 // The drive letter a text names first and what follows the letter's colon,
 // also through a device or NT form ("\\?\Q:\x", "\\.\Q:\x", "\??\Q:\x"), which
 // Win32 opens as that drive's path; false for a text that names no drive.
 inline bool SplitDriveText(const CString& text, wchar_t& letter, CString& rest)
 {
-    int at = 0;
-    if (text.GetLength() >= 4 && text[0] == L'\\' && text[3] == L'\\' &&
-        ((text[1] == L'\\' && (text[2] == L'?' || text[2] == L'.')) || (text[1] == L'?' && text[2] == L'?')))
-        at = 4;
+    const int at = IsDeviceForm(text) ? 4 : 0;
     if (text.GetLength() < at + 2 || !IsDriveLetter(text[at]) || text[at + 1] != L':')
         return false;
     letter = text[at];
