@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "afx/afxstr.h"
+#include "host/NameLookup.h"
 
 // "\\server\share\rest", as Win32 reads a network path, and its device and NT
 // forms ("\\?\UNC\server\share\rest", "\\.\UNC\...", "\??\UNC\..."); rest
@@ -49,12 +50,6 @@ AddressOwner JudgeBinding(int error);
 
 // What looking a server's name up answered, and whose each address it gave
 // is (a numeric address is looked up as itself).
-enum class NameLookup
-{
-    Addresses,
-    NoSuchName,  // nothing on the network answers to it
-    Failed,      // no certain answer
-};
 struct ServerAddresses
 {
     NameLookup lookup = NameLookup::Failed;

@@ -1,5 +1,3 @@
-#include "host/NetworkCalls.h"
-
 #include "guard/NetworkPlaces.h"
 
 #include <cstring>
@@ -36,86 +34,15 @@ CStringArray LinesOf(const RegistryData& data)
     return lines;
 }
 
-// Windows Sockets for as long as it lives.
-class WinsockSession
+// Whose address this is: loopback and unspecified ones are this machine's
+// whatever it is called, any other is judged by whether it can be bound.
+AddressOwner OwnerOf(const HostAddress& address)
 {
-public:
-    WinsockSession()
-    {
-        WSADATA data;
-        const NetworkCalls& calls = Network();
-        m_started = calls.startup && calls.cleanup && calls.startup(MAKEWORD(2, 2), &data) == 0;
-    }
-    ~WinsockSession()
-    {
-        if (m_started)
-            Network().cleanup();
-    }
-    WinsockSession(const WinsockSession&) = delete;
-    WinsockSession& operator=(const WinsockSession&) = delete;
-    bool Started() const { return m_started; }
-
-private:
-    bool m_started = false;
-};
-
-// The address an IPv6 literal name spells ("fe80--1s4.ipv6-literal.net" is
-// "fe80::1%4"), which Windows' network paths accept; the name itself otherwise.
-CString LookupName(const CString& server)
-{
-    const wchar_t kLiteral[] = L".ipv6-literal.net";
-    const int suffix = static_cast<int>(wcslen(kLiteral));
-    const int length = server.GetLength() - suffix;
-    if (length <= 0 || !EqualIgnoringCase(server.GetString() + length, suffix, kLiteral, suffix))
-        return server;
-    CString address;
-    for (int i = 0; i < length; ++i)
-        address += server[i] == L'-' ? L':' : (server[i] == L's' || server[i] == L'S') ? L'%' : server[i];
-    return address;
-}
-
-// A numeric address, read as ntdll reads one, and not strictly ("127.1" is
-// 127.0.0.1, as inet_addr reads it); false for a name.
-bool ReadNumericAddress(const CString& name, SOCKADDR_INET& address)
-{
-    const NetworkCalls& calls = Network();
-    ZeroMemory(&address, sizeof address);
-    ULONG scope = 0;
-    USHORT port = 0;
-    if (calls.ipv4FromText && calls.ipv4FromText(name, FALSE, &address.Ipv4.sin_addr, &port) == 0 && port == 0)
-    {
-        address.si_family = AF_INET;
-        return true;
-    }
-    if (calls.ipv6FromText && calls.ipv6FromText(name, &address.Ipv6.sin6_addr, &scope, &port) == 0 && port == 0)
-    {
-        address.si_family = AF_INET6;
-        address.Ipv6.sin6_scope_id = scope;
-        return true;
-    }
-    return false;
-}
-
-// Whose address this is, by binding a socket to it: only this machine's own
-// can be bound. No connection is made and nothing listens.
-AddressOwner OwnerOf(const SOCKADDR_INET& address)
-{
-    const bool v4 = address.si_family == AF_INET;
-    const BYTE* bytes = v4 ? reinterpret_cast<const BYTE*>(&address.Ipv4.sin_addr) : address.Ipv6.sin6_addr.s6_addr;
-    if (IsLoopbackOrUnspecified(bytes, v4 ? 4 : 16))
+    if (address.family == HostAddress::Family::Unreadable)
+        return AddressOwner::Unknown;
+    if (IsLoopbackOrUnspecified(address.bytes, address.Length()))
         return AddressOwner::ThisMachine;
-    const NetworkCalls& calls = Network();
-    if (!calls.socket || !calls.bind || !calls.closeSocket || !calls.lastError)
-        return AddressOwner::Unknown;
-    const SOCKET probe = calls.socket(address.si_family, SOCK_STREAM, IPPROTO_TCP);
-    if (probe == INVALID_SOCKET)
-        return AddressOwner::Unknown;
-    SOCKADDR_INET local = address;
-    local.Ipv4.sin_port = 0;  // the same field for both families: any free port
-    const int length = v4 ? sizeof(SOCKADDR_IN) : sizeof(SOCKADDR_IN6);
-    const int error = calls.bind(probe, reinterpret_cast<const sockaddr*>(&local), length) == 0 ? 0 : calls.lastError();
-    calls.closeSocket(probe);
-    return JudgeBinding(error);
+    return JudgeBinding(TryBinding(address));
 }
 
 void Count(AddressOwner owner, ServerAddresses& resolved)
@@ -134,44 +61,13 @@ void Count(AddressOwner owner, ServerAddresses& resolved)
     }
 }
 
-ServerAddresses LookUpServer(const CString& server)
+ServerAddresses LookUpServer(const CString& server, LookupDeadline& deadline)
 {
     ServerAddresses resolved;
-    const NetworkCalls& calls = Network();
-    WinsockSession winsock;
-    if (!winsock.Started())
-        return resolved;
-    const CString name = LookupName(server);
-    SOCKADDR_INET numeric;
-    if (ReadNumericAddress(name, numeric))
-    {
-        resolved.lookup = NameLookup::Addresses;
-        Count(OwnerOf(numeric), resolved);
-        return resolved;
-    }
-    if (!calls.getAddrInfo || !calls.freeAddrInfo)
-        return resolved;
-    ADDRINFOW hints = {};
-    hints.ai_family = AF_UNSPEC;
-    ADDRINFOW* found = nullptr;
-    const int status = calls.getAddrInfo(name, nullptr, &hints, &found);
-    if (status == WSAHOST_NOT_FOUND || status == WSANO_DATA)
-        resolved.lookup = NameLookup::NoSuchName;
-    else if (status == 0)
-    {
-        resolved.lookup = NameLookup::Addresses;
-        for (const ADDRINFOW* entry = found; entry; entry = entry->ai_next)
-        {
-            const bool known = entry->ai_addr && (entry->ai_family == AF_INET || entry->ai_family == AF_INET6) &&
-                               entry->ai_addrlen <= sizeof(SOCKADDR_INET);
-            SOCKADDR_INET address = {};
-            if (known)
-                memcpy(&address, entry->ai_addr, entry->ai_addrlen);
-            Count(known ? OwnerOf(address) : AddressOwner::Unknown, resolved);
-        }
-    }
-    if (found)
-        calls.freeAddrInfo(found);
+    std::vector<HostAddress> addresses;
+    resolved.lookup = LookUpAddresses(server, deadline, addresses);
+    for (const HostAddress& address : addresses)
+        Count(OwnerOf(address), resolved);
     return resolved;
 }
 
@@ -258,19 +154,37 @@ ShareRecord ReadShareRecord(const CString& share)
 
 } // namespace
 
-ServerAnswer NetworkPlaces::Server(const CString& server)
+const ThisMachine& NetworkPlaces::Machine()
 {
-    const CString key = PathKey(server);
-    if (const int* known = m_servers.Find(key))
-        return static_cast<ServerAnswer>(*known);
     if (!m_machineRead)
     {
         m_machine = ReadThisMachine();
         m_machineRead = true;
     }
-    // A name of this machine needs no lookup, which may wait on the network.
-    const ServerAnswer answer = IsNameOf(m_machine, server) ? ServerAnswer::ThisMachine
-                                                                : JudgeServer(server, m_machine, LookUpServer(server));
+    return m_machine;
+}
+
+// Whether placing server waits on a lookup: not for a name of this machine,
+// nor for a WebDAV form, which is no name a lookup knows.
+bool NetworkPlaces::NeedsLookup(const CString& server)
+{
+    return !IsNameOf(Machine(), server) && server.Find(L"@") < 0;
+}
+
+void NetworkPlaces::Expect(const CString& text)
+{
+    NetworkPath path;
+    if (SplitNetworkPath(text, path) && NeedsLookup(path.server))
+        StartNameLookup(path.server);
+}
+
+ServerAnswer NetworkPlaces::Server(const CString& server)
+{
+    const CString key = PathKey(server);
+    if (const int* known = m_servers.Find(key))
+        return static_cast<ServerAnswer>(*known);
+    const ServerAddresses resolved = NeedsLookup(server) ? LookUpServer(server, m_deadline) : ServerAddresses();
+    const ServerAnswer answer = JudgeServer(server, Machine(), resolved);
     m_servers.Add(key, static_cast<int>(answer));
     return answer;
 }

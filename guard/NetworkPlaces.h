@@ -12,14 +12,25 @@
 class NetworkPlaces
 {
 public:
+    static const DWORD kLookupMilliseconds = 4000;
+
+    // Starts looking up the server of text, when it is a network path to a
+    // name this machine does not answer to, so that many wait side by side.
+    void Expect(const CString& text);
+
     // For a path to this machine, the local path it opens (its share's folder
     // and the rest of its names; empty for a share that is no folder).
     // windows: where the Windows folder is, which "ADMIN$" serves.
     ServerAnswer Place(const NetworkPath& path, const CString& windows, CString& local);
 
 private:
+    const ThisMachine& Machine();
+    bool NeedsLookup(const CString& server);
     ServerAnswer Server(const CString& server);
 
+    // The lookups of one reading wait this long together at most: a name
+    // server that never answers keeps neither the dialog nor Remove waiting.
+    LookupDeadline m_deadline{kLookupMilliseconds};
     ThisMachine m_machine;
     bool m_machineRead = false;
     PathTable<int> m_servers;

@@ -11,8 +11,9 @@ NetworkCalls LookUp(const SystemLibrary& sockets)
     NetworkCalls calls;
     calls.startup = sockets.Proc<WsaStartupFn>("WSAStartup");
     calls.cleanup = sockets.Proc<WsaCleanupFn>("WSACleanup");
-    calls.getAddrInfo = sockets.Proc<GetAddrInfoWFn>("GetAddrInfoW");
-    calls.freeAddrInfo = sockets.Proc<FreeAddrInfoWFn>("FreeAddrInfoW");
+    calls.getAddrInfoEx = sockets.Proc<GetAddrInfoExWFn>("GetAddrInfoExW");
+    calls.freeAddrInfoEx = sockets.Proc<FreeAddrInfoExWFn>("FreeAddrInfoExW");
+    calls.cancelAddrInfoEx = sockets.Proc<GetAddrInfoExCancelFn>("GetAddrInfoExCancel");
     calls.socket = sockets.Proc<SocketFn>("socket");
     calls.bind = sockets.Proc<BindFn>("bind");
     calls.closeSocket = sockets.Proc<CloseSocketFn>("closesocket");

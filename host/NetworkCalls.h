@@ -10,8 +10,10 @@
 
 typedef int(WSAAPI* WsaStartupFn)(WORD, LPWSADATA);
 typedef int(WSAAPI* WsaCleanupFn)();
-typedef int(WSAAPI* GetAddrInfoWFn)(PCWSTR, PCWSTR, const ADDRINFOW*, PADDRINFOW*);
-typedef void(WSAAPI* FreeAddrInfoWFn)(PADDRINFOW);
+typedef int(WSAAPI* GetAddrInfoExWFn)(PCWSTR, PCWSTR, DWORD, LPGUID, const ADDRINFOEXW*, PADDRINFOEXW*, timeval*,
+                                       LPOVERLAPPED, LPLOOKUPSERVICE_COMPLETION_ROUTINE, LPHANDLE);
+typedef void(WSAAPI* FreeAddrInfoExWFn)(PADDRINFOEXW);
+typedef int(WSAAPI* GetAddrInfoExCancelFn)(LPHANDLE);
 typedef SOCKET(WSAAPI* SocketFn)(int, int, int);
 typedef int(WSAAPI* BindFn)(SOCKET, const sockaddr*, int);
 typedef int(WSAAPI* CloseSocketFn)(SOCKET);
@@ -25,8 +27,11 @@ struct NetworkCalls
 {
     WsaStartupFn startup;
     WsaCleanupFn cleanup;
-    GetAddrInfoWFn getAddrInfo;
-    FreeAddrInfoWFn freeAddrInfo;
+    // The lookup that can be waited for with a deadline (Windows 8 and later),
+    // and its cancel, which Wine does not carry out.
+    GetAddrInfoExWFn getAddrInfoEx;
+    FreeAddrInfoExWFn freeAddrInfoEx;
+    GetAddrInfoExCancelFn cancelAddrInfoEx;
     SocketFn socket;
     BindFn bind;
     CloseSocketFn closeSocket;

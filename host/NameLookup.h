@@ -1,0 +1,66 @@
+// What the system's name lookup and this machine's sockets say of a server
+// named in a network path. A lookup can wait on a name server as long as it
+// likes, and any user can name servers in their own settings, so no lookup is
+// waited for past a deadline: the lookups of one reading share one. Each
+// name is asked once per run: a later reading takes the answer of a lookup
+// that has ended since, or waits again, within its own deadline, for one
+// that has not.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "afx/afxstr.h"
+
+// The time the lookups of one reading may take together, counted from the
+// first wait.
+class LookupDeadline
+{
+public:
+    explicit LookupDeadline(DWORD milliseconds) : m_budget(milliseconds) {}
+    // Milliseconds left; starts the count on first use.
+    DWORD Left();
+
+private:
+    DWORD m_budget;
+    ULONGLONG m_end = 0;
+};
+
+// What looking a name up answered.
+enum class NameLookup
+{
+    Addresses,
+    NoSuchName,  // the name server said no such name exists
+    Failed,      // no certain answer: an error, no answer before the deadline, no way to ask
+};
+
+// An address a name leads to, its bytes in network order (4 of IPv4, 16 of IPv6).
+struct HostAddress
+{
+    enum class Family
+    {
+        IPv4,
+        IPv6,
+        Unreadable,  // the lookup gave one of a kind the program cannot read
+    };
+    Family family = Family::Unreadable;
+    BYTE bytes[16] = {};
+    ULONG scope = 0;  // an IPv6 address's zone
+
+    int Length() const { return family == Family::IPv4 ? 4 : 16; }
+};
+
+// Starts looking name up, unless it was asked before in this run, so that
+// the lookups of many names wait side by side.
+void StartNameLookup(const CString& name);
+
+// The addresses a server's name leads to (a numeric address, as ntdll reads
+// one, is itself; an IPv6 literal name is its address), waiting for a lookup
+// at most until deadline.
+NameLookup LookUpAddresses(const CString& name, LookupDeadline& deadline, std::vector<HostAddress>& addresses);
+
+// What binding a socket to address answered: 0 when it could be bound,
+// the error otherwise (-1 where no socket could be tried). No connection is
+// made and nothing listens.
+int TryBinding(const HostAddress& address);
