@@ -9,6 +9,11 @@
 //                           reads the list once, cold, with PROFILES more
 //                           registered profiles and one folder setting of
 //                           LENGTH characters, or SETTING as it stands
+//   TreeBench servers COUNT  names COUNT servers, veltor-silent-NNN.test, in
+//                           folder settings of the running user (0 takes
+//                           them away)
+//   TreeBench twice         reads the list twice in one process, cold and
+//                           then as Remove reads it again
 //   TreeBench startup EXE CAPTION [status]
 //                           starts EXE, waits until its window CAPTION is visible
 //                           (and, with "status", until its status box has text),
@@ -193,6 +198,47 @@ int MeasureListUnderLoad(int profiles, int length, const wchar_t* given)
     return 0;
 }
 
+const wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const int kMostServers = 1000;
+
+// Settings naming count servers, each its own; those beyond count are taken away.
+int NameServers(int count)
+{
+    HKEY user = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &user, nullptr) !=
+        ERROR_SUCCESS)
+        return 2;
+    for (int i = 0; i < kMostServers; ++i)
+    {
+        wchar_t name[64];
+        wchar_t text[96];
+        wsprintfW(name, L"VELTOR Bench Server %03d", i);
+        wsprintfW(text, L"\\\\veltor-silent-%03d.test\\Docs", i);
+        if (i < count)
+            RegSetValueExW(user, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                           static_cast<DWORD>((lstrlenW(text) + 1) * sizeof(wchar_t)));
+        else
+            RegDeleteValueW(user, name);
+    }
+    RegCloseKey(user);
+    std::printf("ok=1 servers=%d\n", count);
+    return 0;
+}
+
+// The list read cold, then again in the same process, as Remove reads it.
+int MeasureTwoReadings()
+{
+    LARGE_INTEGER start, first, second;
+    QueryPerformanceCounter(&start);
+    const ProtectedFolders cold = ReadProtectedFolders();
+    QueryPerformanceCounter(&first);
+    const ProtectedFolders again = ReadProtectedFolders();
+    QueryPerformanceCounter(&second);
+    std::printf("ok=1 complete=%d again_complete=%d list_ms=%.3f again_ms=%.3f\n", cold.complete ? 1 : 0,
+                again.complete ? 1 : 0, Milliseconds(start, first), Milliseconds(first, second));
+    return 0;
+}
+
 struct Found
 {
     DWORD processId;
@@ -269,8 +315,12 @@ int wmain(int argc, wchar_t** argv)
         return MeasureSources();
     if ((argc == 4 || argc == 5) && wcscmp(argv[1], L"load") == 0)
         return MeasureListUnderLoad(_wtoi(argv[2]), _wtoi(argv[3]), argc == 5 ? argv[4] : nullptr);
+    if (argc == 3 && wcscmp(argv[1], L"servers") == 0)
+        return NameServers(_wtoi(argv[2]));
+    if (argc == 2 && wcscmp(argv[1], L"twice") == 0)
+        return MeasureTwoReadings();
     if ((argc == 4 || argc == 5) && wcscmp(argv[1], L"startup") == 0)
         return MeasureStartup(argv[2], argv[3], argc == 5 && wcscmp(argv[4], L"status") == 0);
-    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | sources | load PROFILES SETTING-LENGTH [SETTING] | startup EXE CAPTION [status]\n");
+    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | sources | load PROFILES SETTING-LENGTH [SETTING] | servers COUNT | twice | startup EXE CAPTION [status]\n");
     return 2;
 }

@@ -262,6 +262,43 @@ class Bench:
                 "| load | cost | the list |", "|---|---|---|"] + rows
         return out
 
+    def run_silent_servers(self):
+        """Start-up and the list read twice with servers that no name server
+        answers; run inside tools/silent-name-server."""
+        count = self.args.silent_servers
+        self.wine(r"C:\bench\TreeBench.exe", "servers", str(count))
+        starts, firsts, agains, states = [], [], [], set()
+        try:
+            for _ in range(3):
+                _, done = self.wine(r"C:\bench\TreeBench.exe", "startup", r"C:\bench\VELTORCleaner.exe",
+                                    "VELTOR Cleaner", "status")
+                fields = dict(kv.split("=") for kv in done.stdout.split())
+                if fields.get("ok") == "1":
+                    starts.append(float(fields["startup_ms"]))
+                _, done = self.wine(r"C:\bench\TreeBench.exe", "twice")
+                fields = dict(kv.split("=") for kv in done.stdout.split())
+                if fields.get("ok") == "1":
+                    firsts.append(float(fields["list_ms"]))
+                    agains.append(float(fields["again_ms"]))
+                    states.add((fields["complete"], fields["again_complete"]))
+        finally:
+            self.wine(r"C:\bench\TreeBench.exe", "servers", "0")
+
+        def cell(values):
+            if not values:
+                return "not measured"
+            return f"{statistics.median(values):.0f} ({min(values):.0f}-{max(values):.0f})"
+        state = "incomplete both times" if states == {("0", "0")} else f"varied: {sorted(states)}"
+        return [f"### {count} servers no name server answers (ms; median, min-max; 3 runs)", "",
+                f"The running user's folder settings name {count} servers, veltor-silent-NNN.test; every lookup goes to a "
+                "name server on loopback that never answers (tools/silent-name-server: a network namespace of its own, "
+                "nothing leaves loopback).", "",
+                "| what | time |", "|---|---|",
+                f"| start-up to a visible dialog with its status | {cell(starts)} |",
+                f"| the protected-folder list read cold | {cell(firsts)} |",
+                f"| the list read again in the same process, as Remove reads it | {cell(agains)} |",
+                "", f"The list: {state}."]
+
     def scans(self):
         """The scan run cold in a fresh process, once per start-up run: its times in ms."""
         times = []
@@ -296,9 +333,16 @@ def main():
     parser.add_argument("--size-of", nargs="*", default=[])
     parser.add_argument("--measured", default="", help="which build is measured, and why")
     parser.add_argument("--output", required=True)
+    parser.add_argument("--silent-servers", type=int, default=0,
+                        help="measure only start-up with this many servers no name server answers")
     args = parser.parse_args()
 
     bench = Bench(args)
+    if args.silent_servers:
+        text = "\n".join(bench.run_silent_servers()) + "\n"
+        Path(args.output).write_text(text)
+        print(text)
+        return
     print("tree deletion:", flush=True)
     report = []
     if args.measured:

@@ -464,11 +464,36 @@ void DeleteTestUsers()
     }
 }
 
+// The running user's folder settings the tests make ("VELTOR Test ..."),
+// which a test that was killed leaves behind.
+void DeleteTestFolderSettings()
+{
+    ScopedRegKey folders;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders", 0,
+                      KEY_READ | KEY_SET_VALUE, folders.Receive()) != ERROR_SUCCESS)
+        return;
+    const std::wstring prefix = L"VELTOR Test";
+    std::vector<std::wstring> names;
+    std::vector<wchar_t> name(16384);  // the longest value name the registry takes, and its end
+    for (DWORD index = 0;; ++index)
+    {
+        DWORD length = static_cast<DWORD>(name.size());
+        if (RegEnumValueW(folders.Get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        const std::wstring found(name.data(), length);
+        if (found.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(found);
+    }
+    for (const std::wstring& value : names)
+        RegDeleteValueW(folders.Get(), value.c_str());
+}
+
 } // namespace
 
 void ClearVeltorTraces()
 {
     DeleteTestUsers();
+    DeleteTestFolderSettings();
     for (const wchar_t* parent : { L"SOFTWARE\\VELTOR", L"SOFTWARE\\VELTOR\\Installation" })
     {
         for (const std::wstring* name : { &kNulLeadingName, &kNulInsideName })
