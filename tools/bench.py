@@ -266,15 +266,25 @@ class Bench:
         """Start-up and the list read twice with servers that no name server
         answers; run inside tools/silent-name-server."""
         count = self.args.silent_servers
+        location = r"HKLM\SOFTWARE\VELTOR\Installation"
+        outside = r"C:\VELTOR Apps\VELTOR"
+        (self.drive_c / "VELTOR Apps" / "VELTOR").mkdir(parents=True, exist_ok=True)
         self.wine(r"C:\bench\TreeBench.exe", "servers", str(count))
-        starts, firsts, agains, states = [], [], [], set()
+        starts, judged, firsts, agains, states = [], [], [], [], set()
+
+        def start_up(into):
+            _, done = self.wine(r"C:\bench\TreeBench.exe", "startup", r"C:\bench\VELTORCleaner.exe",
+                                "VELTOR Cleaner", "status")
+            fields = dict(kv.split("=") for kv in done.stdout.split())
+            if fields.get("ok") == "1":
+                into.append(float(fields["startup_ms"]))
         try:
             for _ in range(3):
-                _, done = self.wine(r"C:\bench\TreeBench.exe", "startup", r"C:\bench\VELTORCleaner.exe",
-                                    "VELTOR Cleaner", "status")
-                fields = dict(kv.split("=") for kv in done.stdout.split())
-                if fields.get("ok") == "1":
-                    starts.append(float(fields["startup_ms"]))
+                start_up(starts)
+                self.wine("reg", "add", location, "/v", "VELTORLocation", "/d", outside, "/f", "/reg:64")
+                start_up(judged)
+                self.wine("reg", "add", location, "/v", "VELTORLocation", "/d", r"C:\Program Files\VELTOR", "/f",
+                          "/reg:64")
                 _, done = self.wine(r"C:\bench\TreeBench.exe", "twice")
                 fields = dict(kv.split("=") for kv in done.stdout.split())
                 if fields.get("ok") == "1":
@@ -294,7 +304,8 @@ class Bench:
                 "name server on loopback that never answers (tools/silent-name-server: a network namespace of its own, "
                 "nothing leaves loopback).", "",
                 "| what | time |", "|---|---|",
-                f"| start-up to a visible dialog with its status | {cell(starts)} |",
+                f"| start-up to a visible dialog with its status, location in program files | {cell(starts)} |",
+                f"| the same, location outside program files (the scan reads the protected-folder list) | {cell(judged)} |",
                 f"| the protected-folder list read cold | {cell(firsts)} |",
                 f"| the list read again in the same process, as Remove reads it | {cell(agains)} |",
                 "", f"The list: {state}."]
