@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "removal/DirectoryTree.h"
+#include "removal/RemovalEngine.h"
+#include "scan/FoundFolders.h"
 #include "tests/bench/BenchHost.h"
 
 namespace
@@ -113,6 +115,36 @@ DWORD WINAPI Attack(void* parameter)
     return 0;
 }
 
+// The attacker of a folder above a held location, as a Windows program: it
+// moves that folder away and back, over and over, until told to stop, so
+// that a link could be put in its place. Windows refuses to rename a folder
+// while a folder below it is held without delete sharing; Wine refuses a
+// Windows program so too.
+struct Mover
+{
+    std::wstring folder;
+    std::wstring away;
+    volatile LONG stop = 0;
+    volatile LONG moved = 0;
+    int refused = 0;
+};
+
+DWORD WINAPI MoveAwayAndBack(void* parameter)
+{
+    Mover& mover = *static_cast<Mover*>(parameter);
+    while (!mover.stop)
+    {
+        if (!MoveFileExW(mover.folder.c_str(), mover.away.c_str(), 0))
+        {
+            ++mover.refused;
+            continue;
+        }
+        InterlockedIncrement(&mover.moved);
+        MoveFileExW(mover.away.c_str(), mover.folder.c_str(), 0);
+    }
+    return 0;
+}
+
 class DeletionRace : public testing::Test
 {
 protected:
@@ -192,12 +224,25 @@ namespace
 // needs no privilege), until told to stop; then it writes how many exchanges
 // it made and puts the real folder back under its name. The count file,
 // written at the first exchange, tells that they have begun.
+// With watched given, the exchanges begin only once a file has gone from
+// that folder (the deletion has begun), and the count file is written then.
 std::string ExchangerScript(const std::string& folder, const std::string& link, const std::string& stop,
-                            const std::string& count)
+                            const std::string& count, const std::string& watched = std::string())
 {
+    const std::string waitForDeletion =
+        watched.empty() ? std::string()
+                        : "def left():\n"
+                          "    try:\n"
+                          "        return len(os.listdir('" + watched + "'))\n"
+                          "    except OSError:\n"
+                          "        return -1\n"
+                          "full = left()\n"
+                          "while left() >= full and not os.path.exists('" + stop + "'):\n"
+                          "    pass\n"
+                          "open('" + count + "', 'w').write('0')\n";
     return "import ctypes, os\n"
            "libc = ctypes.CDLL(None, use_errno=True)\n"
-           "a, b = b'" + folder + "', b'" + link + "'\n"
+           "a, b = b'" + folder + "', b'" + link + "'\n" + waitForDeletion +
            "n = 0\n"
            "while not os.path.exists('" + stop + "'):\n"
            "    if libc.renameat2(-100, a, -100, b, 2) == 0:\n"
@@ -264,4 +309,95 @@ TEST_F(DeletionRace, FolderAboveTheLocationExchangedWithALink)
     std::printf("%d exchanges in %d runs; the real location was deleted in %d and refused in the others; sentinels "
                 "were lost in %d\n", exchanges, kExchangeRuns, deleted, robbed);
     EXPECT_GT(exchanges, 0) << "the exchanges never ran: the test shows nothing";
+}
+
+// The same exchange by a native process, begun once Remove has begun deleting
+// a location the scan found and holds, whose files are named as those of the
+// folder the link leads to. Not run with the others: it shows a limit of
+// Wine, not of the program. Wine's server deletes a file at close by the path
+// it was opened at: it checks that the path still reaches the same file, then
+// unlinks the path; an exchange between the two sends the unlink through the
+// link (about one round in twenty here). Windows deletes the object itself,
+// and no Windows program can move the folder while it is held
+// (FolderAboveAHeldLocationCannotBeMovedByAWindowsProgram). Run it with
+// --gtest_also_run_disabled_tests.
+TEST_F(DeletionRace, DISABLED_FolderAboveAHeldLocationExchangedByANativeProcess)
+{
+    const std::wstring owned = kRoot + L"\\Owned";
+    const std::wstring location = owned + L"\\VELTOR";
+    const std::wstring elsewhere = kRoot + L"\\Elsewhere\\VELTOR";
+    CreateFolders(elsewhere);
+    const std::string sentinels = ShellOutput(MakeFiles(UnixPath(elsewhere)));
+    ASSERT_EQ(kFilesPerFolder, CountFiles(elsewhere)) << "no sentinels made: " << sentinels;
+    const std::string link = UnixPath(kRoot) + "/Swap";
+    ASSERT_EQ("link\n", ShellOutput("ln -s '" + UnixPath(kRoot + L"\\Elsewhere") + "' '" + link + "' && test -L '" +
+                                    link + "' && echo link"));
+    const std::wstring script = kRoot + L"\\exchanger.py";
+    const std::wstring stop = kRoot + L"\\stop";
+    const std::wstring count = kRoot + L"\\count";
+    WriteText(script, ExchangerScript(UnixPath(owned), link, UnixPath(stop), UnixPath(count), UnixPath(location)));
+
+    int exchanges = 0, removedRounds = 0, robbed = 0;
+    const int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        CreateFolders(location);
+        const std::string made = ShellOutput(MakeFiles(UnixPath(location)));
+        ASSERT_EQ(kFilesPerFolder, CountFiles(location)) << "no location made: " << made;
+        ScanFindings found = FindingsOf({ { kRegisteredLocation, location } });
+        ASSERT_TRUE(found.filesFound) << "the location was not found and held";
+        DeleteFileW(count.c_str());
+        ASSERT_TRUE(StartShellInBackground("python3 '" + UnixPath(script) + "'"));
+        Sleep(200);  // the exchanger has listed the location whole
+        const GroupsRemoved removed = RemoveFound(found, true);
+        CreateFileWithText(stop);
+        for (int waited = 0; waited < 30000 && PathExists(stop); waited += 10)
+            Sleep(10);
+        ASSERT_FALSE(PathExists(stop)) << "the exchanger did not stop";
+        exchanges += std::atoi(ShellOutput("cat '" + UnixPath(count) + "' 2>/dev/null").c_str());
+
+        const int left = CountFiles(elsewhere);
+        EXPECT_EQ(kFilesPerFolder, left) << "the link's side was deleted";
+        if (left != kFilesPerFolder)
+        {
+            ++robbed;
+            ShellOutput(MakeFiles(UnixPath(elsewhere)));
+        }
+        EXPECT_EQ(removed.files, !PathExists(location)) << "the result tells whether the location is gone";
+        removedRounds += removed.files;
+        RemoveTree(location);
+    }
+    std::printf("%d exchanges in %d rounds; the location was removed in %d; sentinels were lost in %d\n", exchanges,
+                kRounds, removedRounds, robbed);
+    EXPECT_GT(exchanges, 0) << "the exchanges never ran: the test shows nothing";
+}
+
+// The folder above a held location, moved by a Windows program while Remove
+// runs: the program is refused until the location is gone, and Remove deletes
+// the location whole.
+TEST_F(DeletionRace, FolderAboveAHeldLocationCannotBeMovedByAWindowsProgram)
+{
+    Mover mover;
+    mover.folder = kRoot + L"\\Owned";
+    mover.away = kRoot + L"\\Owned Away";
+    const std::wstring location = mover.folder + L"\\VELTOR";
+    CreateFolders(location);
+    const std::string made = ShellOutput(MakeFiles(UnixPath(location)));
+    ASSERT_EQ(kFilesPerFolder, CountFiles(location)) << "no location made: " << made;
+    ScanFindings found = FindingsOf({ { kRegisteredLocation, location } });
+    ASSERT_TRUE(found.filesFound) << "the location was not found and held";
+
+    HANDLE thread = CreateThread(nullptr, 0, &MoveAwayAndBack, &mover, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    Sleep(100);
+    const GroupsRemoved removed = RemoveFound(found, true);
+    const LONG movedDuringRemove = mover.moved;
+    InterlockedExchange(&mover.stop, 1);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_GT(mover.refused, 0) << "the mover never ran: the test shows nothing";
+    EXPECT_EQ(0, movedDuringRemove) << "a held location's parent was moved";
+    EXPECT_TRUE(removed.files);
+    EXPECT_FALSE(PathExists(location));
 }
