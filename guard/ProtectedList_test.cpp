@@ -188,6 +188,42 @@ TEST_F(ProtectedList, AFolderReplacedWhileTheListIsReadLeavesItIncomplete)
     EXPECT_FALSE(folders.complete);
 }
 
+// The same, for a folder above the place: moved away, and a link to where it
+// went put at its place. The folder itself is still reached by the place,
+// through the link, but the folders above it are others than the place names:
+// the list is incomplete instead of protecting the wrong ones.
+TEST_F(ProtectedList, AFolderAbovePlaceReplacedByALinkLeavesItIncomplete)
+{
+    const std::wstring above = L"C:\\VELTOR Test\\Above";
+    const std::wstring docs = above + L"\\Docs";
+    const std::wstring moved = L"C:\\VELTOR Test\\Elsewhere\\Above";
+    CreateFolders(docs);
+    CreateFolders(L"C:\\VELTOR Test\\Elsewhere");
+    ScopedFolderSetting setting;
+    ASSERT_NO_FATAL_FAILURE(setting.SetText(docs));
+    struct Replacer : ReadingSteps
+    {
+        Replacer(const std::wstring& above, const std::wstring& moved) : above(above), moved(moved) {}
+        void Ended(ReadingStep step) override
+        {
+            if (step != ReadingStep::Placing)
+                return;
+            MoveFolder(above, moved);
+            replaced = ShellOutput("ln -s '" + UnixPath(moved) + "' '" + UnixPath(L"C:\\VELTOR Test") +
+                                   "/Above' && echo link") == "link\n";
+        }
+        const std::wstring& above;
+        const std::wstring& moved;
+        bool replaced = false;
+    };
+    ASSERT_TRUE(ReadProtectedFolders().complete) << "incomplete with the folders left as they were";
+    Replacer replacer(above, moved);
+    const ProtectedFolders folders = ReadProtectedFolders(&replacer);
+    ASSERT_TRUE(replacer.replaced) << "no link made";
+    EXPECT_FALSE(folders.complete);
+    RemoveTree(L"C:\\VELTOR Test\\Above");
+}
+
 // A network path that leads back to this machine opens a local folder: by its
 // names, its addresses, a device or NT form, a share of its own, or a drive
 // letter that the user's settings map to one of these. That folder is

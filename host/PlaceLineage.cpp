@@ -14,21 +14,52 @@ enum class IdRead
     Failed,
 };
 
-IdRead ReadIdOf(const CString& prefix, bool last, ULONGLONG& id)
+// Whether its parent lists the entry at prefix as a link; false when it
+// lists it as no link. Failed when the listing does not answer.
+IdRead ListedAsLink(const CString& prefix, bool& link)
+{
+    WIN32_FIND_DATAW entry;
+    const HANDLE found = FindFirstFileExW(L"\\\\?\\" + prefix, FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    if (found == INVALID_HANDLE_VALUE)
+        return IsNotThere(GetLastError()) ? IdRead::NotThere : IdRead::Failed;
+    FindClose(found);
+    link = IsLink(entry.dwFileAttributes, entry.dwReserved0);
+    return IdRead::Read;
+}
+
+// The id of the folder at prefix. One on the way to the place (not its
+// root, not the place itself) must be no link: the place was read where
+// every folder really is, so a link there now stands where a folder stood,
+// and the folders it leads through are not the ones above the place.
+IdRead ReadIdOf(const CString& prefix, bool onTheWay, ULONGLONG& id)
 {
     // The long-path form opens folders deeper than MAX_PATH and takes the names as they stand.
     ScopedFileHandle folder(CreateFileW(L"\\\\?\\" + prefix, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS | (last ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr));
+                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!folder.IsValid())
         return IsNotThere(GetLastError()) ? IdRead::NotThere : IdRead::Failed;
     HandleFacts facts;
     if (!ReadHandleFacts(folder.Get(), facts))
         return IdRead::Failed;
+    if (onTheWay)
+    {
+        bool listedAsLink = false;
+        const IdRead listed = ListedAsLink(prefix, listedAsLink);
+        if (listed != IdRead::Read)
+            return listed;
+        if (IsLinkOnTheWay(facts, listedAsLink))
+            return IdRead::Failed;
+    }
     id = facts.id;
     return IdRead::Read;
 }
 
 } // namespace
+
+bool IsLinkOnTheWay(const HandleFacts& opened, bool listedAsLink)
+{
+    return IsLink(opened.attributes, opened.reparseTag) || listedAsLink;
+}
 
 bool LineageCache::Find(const CString& prefix, ULONGLONG& id) const
 {
@@ -61,7 +92,7 @@ LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, Lin
         // The last is opened as itself, so it is never taken from what a prefix's open learnt.
         if (last || !cache || !cache->Find(prefix, id))
         {
-            switch (ReadIdOf(prefix, last, id))
+            switch (ReadIdOf(prefix, !last && end > 3, id))
             {
             case IdRead::NotThere:
                 return lineage.ids.empty() ? LineageRead::NoDrive : LineageRead::UpToMissing;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/afxstr.h"
+#include "host/FileHandles.h"
 #include "host/IdCollections.h"
 #include "host/PinnedFolder.h"
 
@@ -14,6 +15,12 @@ enum class LineageRead
     NoDrive,      // its drive is not there (a letter mapped in another session, a removable drive taken out)
     Failed,       // a folder along it is there and did not answer
 };
+
+// Whether a folder on the way to a place is a link, from what its handle,
+// opened as itself, showed (Windows opens a link itself) and from whether
+// its parent lists it as one (Wine follows every link on open, so only the
+// listing shows it).
+bool IsLinkOnTheWay(const HandleFacts& opened, bool listedAsLink);
 
 // What one reading learnt of the folders along places, so that what many
 // places share (a drive's root, a profile) is opened once.
