@@ -11,6 +11,7 @@
 
 #include "afx/afxstr.h"
 #include "host/NameLookup.h"
+#include "host/ThisMachine.h"
 
 // "\\server\share\rest", as Win32 reads a network path, and its device and NT
 // forms ("\\?\UNC\server\share\rest", "\\.\UNC\...", "\??\UNC\..."); rest
@@ -22,13 +23,6 @@ struct NetworkPath
     CString rest;
 };
 bool SplitNetworkPath(const CString& text, NetworkPath& path);
-
-// The names this machine answers to on the network.
-struct ThisMachine
-{
-    CStringArray names;     // "localhost", its NetBIOS and DNS names, the other names its server takes
-    bool complete = false;  // every name was read
-};
 
 // Whether server is one of the names of machine.
 bool IsNameOf(const ThisMachine& machine, const CString& server);
@@ -69,20 +63,6 @@ enum class ServerAnswer
 // and every address the lookup answered with is another machine's; a name
 // the lookup found nothing for, and a WebDAV form, are unknown.
 ServerAnswer JudgeServer(const CString& server, const ThisMachine& machine, const ServerAddresses& resolved);
-
-// A share as this machine's server records it: the value named for it under
-// LanmanServer\Shares, a list of "Key=value" lines.
-struct ShareRecord
-{
-    enum class State
-    {
-        Read,
-        Absent,
-        Failed,  // there, and not read, or not a list of lines
-    };
-    State state = State::Failed;
-    CStringArray lines;
-};
 
 enum class ShareAnswer
 {

@@ -55,6 +55,12 @@ struct PendingLookup
     }
 };
 
+// Lookups started and not ended yet. Wine answers each on a thread of its
+// own, which a name server that never answers keeps for half a minute: a
+// 32-bit process runs out of room for them long before Windows' limits.
+const LONG kMostInFlight = 16;
+volatile LONG g_inFlight = 0;
+
 void Release(PendingLookup* lookup)
 {
     if (InterlockedDecrement(&lookup->owners) == 0)
@@ -67,6 +73,7 @@ void CALLBACK LookupEnded(DWORD error, DWORD, LPWSAOVERLAPPED overlapped)
     PendingLookup* lookup = CONTAINING_RECORD(overlapped, PendingLookup, overlapped);
     lookup->status = static_cast<int>(error);
     SetEvent(lookup->ended);
+    InterlockedDecrement(&g_inFlight);
     Release(lookup);
 }
 
@@ -97,6 +104,7 @@ PendingLookup* Begin(const CString& name)
     ADDRINFOEXW hints = {};
     hints.ai_family = AF_UNSPEC;
     InterlockedIncrement(&lookup->owners);  // the lookup's own, before it can end
+    InterlockedIncrement(&g_inFlight);
     const int status =
         calls.getAddrInfoEx(name, nullptr, NS_ALL, nullptr, &hints, &lookup->result, nullptr, &lookup->overlapped,
                             reinterpret_cast<LPLOOKUPSERVICE_COMPLETION_ROUTINE>(&LookupEnded), &lookup->cancel);
@@ -105,6 +113,7 @@ PendingLookup* Begin(const CString& name)
         // Ended at once: the completion routine is not called.
         lookup->status = status;
         SetEvent(lookup->ended);
+        InterlockedDecrement(&g_inFlight);
         InterlockedDecrement(&lookup->owners);
     }
     return lookup;
@@ -128,19 +137,37 @@ public:
         return found ? *found : nullptr;
     }
 
+    // The lookup of name, started now unless it was before; null when it
+    // cannot be started (no Windows Sockets, or too many in flight).
     PendingLookup* Start(const CString& name)
     {
         if (PendingLookup* known = Find(name))
             return known;
-        if (!m_winsock.Started())
+        if (!m_winsock.Started() || g_inFlight >= kMostInFlight)
             return nullptr;
         PendingLookup* lookup = Begin(name);
-        m_all.push_back(lookup);
-        m_byName.Add(PathKey(name), lookup);
+        Add(name, lookup);
         return lookup;
     }
 
+    // Name, which could not be asked before its reading's deadline, settled
+    // as unanswered for the rest of the run.
+    void Settle(const CString& name)
+    {
+        if (Find(name))
+            return;
+        PendingLookup* lookup = new PendingLookup;
+        lookup->ranOut = true;
+        Add(name, lookup);
+    }
+
 private:
+    void Add(const CString& name, PendingLookup* lookup)
+    {
+        m_all.push_back(lookup);
+        m_byName.Add(PathKey(name), lookup);
+    }
+
     WinsockSession m_winsock;  // declared first: it outlives the lookups' release
     PathTable<PendingLookup*> m_byName;
     std::vector<PendingLookup*> m_all;
@@ -260,8 +287,18 @@ NameLookup LookUpAddresses(const CString& name, LookupDeadline& deadline, std::v
         return NameLookup::Addresses;
     }
     PendingLookup* lookup = Run().Start(lookupName);
+    // Too many in flight: wait for room, within the same deadline.
+    while (!lookup && Run().SocketsStarted() && g_inFlight >= kMostInFlight && deadline.Left() > 0)
+    {
+        Sleep(10);
+        lookup = Run().Start(lookupName);
+    }
     if (!lookup)
+    {
+        if (Run().SocketsStarted())
+            Run().Settle(lookupName);
         return NameLookup::Failed;
+    }
     if (!lookup->ranOut && WaitForSingleObject(lookup->ended, deadline.Left()) != WAIT_OBJECT_0)
     {
         // Windows ends a cancelled lookup at once; Wine lets it run to its
