@@ -2,11 +2,12 @@
 
 #include <windows.h>
 #include <knownfolders.h>
-#include <shlobj.h>
-#include <shobjidl.h>
 
-#include "guard/FolderPlaces.h"
+#include <vector>
+
 #include "host/DrivePath.h"
+#include "host/IdCollections.h"
+#include "host/KnownFolderManager.h"
 #include "host/PathJoin.h"
 
 namespace
@@ -62,35 +63,18 @@ enum class KnownAnswer
     Unknown,  // a folder this Windows defines, with a place, that nothing could name
 };
 
-// What the manager's definition of a folder says of its place; the same for
-// every user, so read once.
-struct KnownDefinition
-{
-    enum class Kind
-    {
-        Unread,      // the manager could not be asked, or did not answer
-        NotDefined,  // this Windows does not define it
-        Virtual,
-        Defined,
-    };
-    Kind kind = Kind::Unread;
-    GUID parent = GUID_NULL;
-    CString relative;
-    CString parsing;
-};
-
 // The shell's and the manager's answers for one reading of the list, each
 // asked once: many folders are placed below the same parents.
 class KnownFolderAsker
 {
 public:
-    explicit KnownFolderAsker(IKnownFolderManager* manager) : m_manager(manager) {}
+    explicit KnownFolderAsker(const KnownFolderManager& manager) : m_manager(manager) {}
 
-    // Where the known folder id is for token (0, the running user; 1, new
-    // users): the shell's answer, or, where the shell cannot name a folder
-    // that is not virtual (Wine names some it defines for no one), its
-    // definition's parent, asked the same way, and its path relative to it.
-    KnownAnswer Path(REFKNOWNFOLDERID id, int token, int depth, CString& path);
+    // Where the known folder id is for user: the shell's answer, or, where
+    // the shell cannot name a folder that is not virtual (Wine names some it
+    // defines for no one), its definition's parent, asked the same way, and
+    // its path relative to it.
+    KnownAnswer Path(REFKNOWNFOLDERID id, KnownFolderUser user, int depth, CString& path);
 
 private:
     struct Place
@@ -99,11 +83,12 @@ private:
         CString path;
     };
 
-    KnownAnswer AskShell(REFKNOWNFOLDERID id, int token, int depth, CString& path);
+    KnownAnswer AskShell(REFKNOWNFOLDERID id, KnownFolderUser user, int depth, CString& path);
     KnownDefinition Definition(REFKNOWNFOLDERID id);
-    KnownAnswer PlaceFromDefinition(const KnownDefinition& definition, int token, int depth, CString& path);
+    KnownAnswer PlaceFromDefinition(const KnownDefinition& definition, KnownFolderUser user, int depth,
+                                    CString& path);
 
-    IKnownFolderManager* m_manager;
+    const KnownFolderManager& m_manager;
     PathTable<Place> m_places;
     PathTable<KnownDefinition> m_definitions;
 };
@@ -115,16 +100,16 @@ CString KeyOf(REFKNOWNFOLDERID id)
     return CString(text);
 }
 
-KnownAnswer KnownFolderAsker::Path(REFKNOWNFOLDERID id, int token, int depth, CString& path)
+KnownAnswer KnownFolderAsker::Path(REFKNOWNFOLDERID id, KnownFolderUser user, int depth, CString& path)
 {
-    const CString key = KeyOf(id) + (token ? L"new" : L"");
+    const CString key = KeyOf(id) + (user == KnownFolderUser::New ? L"new" : L"");
     if (const Place* known = m_places.Find(key))
     {
         path = known->path;
         return known->answer;
     }
     Place place;
-    place.answer = AskShell(id, token, depth, place.path);
+    place.answer = AskShell(id, user, depth, place.path);
     // An answer cut short by depth is not kept: asked from higher up, it may be whole.
     if (depth == 0 || place.answer != KnownAnswer::Unknown)
         m_places.Add(key, place);
@@ -132,19 +117,10 @@ KnownAnswer KnownFolderAsker::Path(REFKNOWNFOLDERID id, int token, int depth, CS
     return place.answer;
 }
 
-KnownAnswer KnownFolderAsker::AskShell(REFKNOWNFOLDERID id, int token, int depth, CString& path)
+KnownAnswer KnownFolderAsker::AskShell(REFKNOWNFOLDERID id, KnownFolderUser user, int depth, CString& path)
 {
-    const HANDLE kDefaultUser = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1));
-    PWSTR named = nullptr;
-    const HRESULT shell = SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, token ? kDefaultUser : nullptr, &named);
-    if (SUCCEEDED(shell))
-    {
-        if (named && *named)
-            path = named;
-        CoTaskMemFree(named);
+    if (m_manager.AskShell(id, user, path) == ShellAnswer::Named)
         return path.IsEmpty() ? KnownAnswer::NoPath : KnownAnswer::Path;
-    }
-    CoTaskMemFree(named);
     const KnownDefinition definition = Definition(id);
     switch (definition.kind)
     {
@@ -156,7 +132,7 @@ KnownAnswer KnownFolderAsker::AskShell(REFKNOWNFOLDERID id, int token, int depth
     case KnownDefinition::Kind::Defined:
         break;
     }
-    return depth < 8 ? PlaceFromDefinition(definition, token, depth, path) : KnownAnswer::Unknown;
+    return depth < 8 ? PlaceFromDefinition(definition, user, depth, path) : KnownAnswer::Unknown;
 }
 
 KnownDefinition KnownFolderAsker::Definition(REFKNOWNFOLDERID id)
@@ -164,31 +140,7 @@ KnownDefinition KnownFolderAsker::Definition(REFKNOWNFOLDERID id)
     const CString key = KeyOf(id);
     if (const KnownDefinition* known = m_definitions.Find(key))
         return *known;
-    KnownDefinition read;
-    IKnownFolder* folder = nullptr;
-    if (m_manager && (FAILED(m_manager->GetFolder(id, &folder)) || !folder))
-    {
-        // Wine hands out a folder it could not set up along with the failure:
-        // let it go, and never ask it anything.
-        if (folder)
-            folder->Release();
-        folder = nullptr;
-        read.kind = KnownDefinition::Kind::NotDefined;
-    }
-    KF_CATEGORY category;
-    KNOWNFOLDER_DEFINITION definition = {};
-    if (folder && SUCCEEDED(folder->GetCategory(&category)) && category == KF_CATEGORY_VIRTUAL)
-        read.kind = KnownDefinition::Kind::Virtual;
-    else if (folder && SUCCEEDED(folder->GetFolderDefinition(&definition)))
-    {
-        read.kind = KnownDefinition::Kind::Defined;
-        read.parent = definition.fidParent;
-        read.relative = definition.pszRelativePath ? CString(definition.pszRelativePath) : CString();
-        read.parsing = definition.pszParsingName ? CString(definition.pszParsingName) : CString();
-        FreeKnownFolderDefinitionFields(&definition);
-    }
-    if (folder)
-        folder->Release();
+    const KnownDefinition read = m_manager.ReadDefinition(id);
     m_definitions.Add(key, read);
     return read;
 }
@@ -197,15 +149,15 @@ KnownDefinition KnownFolderAsker::Definition(REFKNOWNFOLDERID id)
 // when its parent has none), or at its parsing name where that is a drive
 // path; a definition that says neither (Wine leaves some without a parent)
 // gives it no place on disk.
-KnownAnswer KnownFolderAsker::PlaceFromDefinition(const KnownDefinition& definition, int token, int depth,
-                                                  CString& path)
+KnownAnswer KnownFolderAsker::PlaceFromDefinition(const KnownDefinition& definition, KnownFolderUser user,
+                                                  int depth, CString& path)
 {
     if (!IsEqualGUID(definition.parent, GUID_NULL))
     {
         if (definition.relative.IsEmpty())
             return KnownAnswer::Unknown;
         CString parent;
-        const KnownAnswer answer = Path(definition.parent, token, depth + 1, parent);
+        const KnownAnswer answer = Path(definition.parent, user, depth + 1, parent);
         if (answer == KnownAnswer::Path)
             path = JoinPath(parent, definition.relative);
         return answer;
@@ -222,10 +174,10 @@ KnownAnswer KnownFolderAsker::PlaceFromDefinition(const KnownDefinition& definit
 // Windows defines and nothing could name leaves the list incomplete.
 void AddKnownFolder(KnownFolderAsker& asker, FolderNames& names, REFKNOWNFOLDERID id)
 {
-    for (const int token : { 0, 1 })
+    for (const KnownFolderUser user : { KnownFolderUser::Running, KnownFolderUser::New })
     {
         CString path;
-        switch (asker.Path(id, token, 0, path))
+        switch (asker.Path(id, user, 0, path))
         {
         case KnownAnswer::Path:
             names.Add(path);
@@ -253,38 +205,19 @@ bool IsDefinedKnownFolder(REFKNOWNFOLDERID id)
 
 void AddKnownFolders(FolderNames& names)
 {
-    // A multithreaded apartment needs no window (under Wine a first window
-    // brings up the desktop, and a process's exit waits for it); the
-    // in-process manager works in either kind.
-    const HRESULT initialised = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    // Without the manager, folders that programs registered are unknown.
-    IKnownFolderManager* manager = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_KnownFolderManager, nullptr, CLSCTX_INPROC_SERVER, IID_IKnownFolderManager,
-                                reinterpret_cast<void**>(&manager))))
+    const KnownFolderManager manager;
+    KnownFolderAsker asker(manager);
+    for (const KNOWNFOLDERID* id : kAllKnownFolders)
+        AddKnownFolder(asker, names, *id);
+    std::vector<KNOWNFOLDERID> listed;
+    if (!manager.ListIds(listed))
     {
-        manager = nullptr;
         names.complete = false;
+        return;
     }
+    for (const KNOWNFOLDERID& id : listed)
     {
-        KnownFolderAsker asker(manager);
-        for (const KNOWNFOLDERID* id : kAllKnownFolders)
-            AddKnownFolder(asker, names, *id);
-        KNOWNFOLDERID* ids = nullptr;
-        UINT count = 0;
-        if (manager && SUCCEEDED(manager->GetFolderIds(&ids, &count)) && ids)
-        {
-            for (UINT i = 0; i < count; ++i)
-            {
-                if (!IsDefinedKnownFolder(ids[i]))
-                    AddKnownFolder(asker, names, ids[i]);
-            }
-        }
-        else
-            names.complete = false;
-        CoTaskMemFree(ids);
+        if (!IsDefinedKnownFolder(id))
+            AddKnownFolder(asker, names, id);
     }
-    if (manager)
-        manager->Release();
-    if (SUCCEEDED(initialised))
-        CoUninitialize();
 }
