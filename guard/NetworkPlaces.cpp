@@ -62,13 +62,6 @@ bool NetworkPlaces::NeedsLookup(const CString& server)
     return !IsNameOf(Machine(), server) && server.Find(L"@") < 0;
 }
 
-void NetworkPlaces::Expect(const CString& text)
-{
-    NetworkPath path;
-    if (SplitNetworkPath(text, path) && NeedsLookup(path.server))
-        StartNameLookup(path.server);
-}
-
 ServerAnswer NetworkPlaces::Server(const CString& server)
 {
     const CString key = PathKey(server);

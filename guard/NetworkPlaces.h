@@ -14,10 +14,6 @@ class NetworkPlaces
 public:
     static const DWORD kLookupMilliseconds = 4000;
 
-    // Starts looking up the server of text, when it is a network path to a
-    // name this machine does not answer to, so that many wait side by side.
-    void Expect(const CString& text);
-
     // For a path to this machine, the local path it opens (its share's folder
     // and the rest of its names; empty for a share that is no folder).
     // windows: where the Windows folder is, which "ADMIN$" serves.

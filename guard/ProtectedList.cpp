@@ -128,8 +128,6 @@ void ProtectedListReading::PlaceNames()
 {
     CStringArray unique;
     SortUnique(m_names.texts, unique);
-    for (int i = 0; i < unique.GetSize(); ++i)
-        m_lookups.network.Expect(unique[i]);
     PlacedFolders keep;
     for (int i = 0; i < unique.GetSize(); ++i)
         ResolveInto(unique[i], m_folders, m_lookups, keep);

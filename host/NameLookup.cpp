@@ -55,10 +55,11 @@ struct PendingLookup
     }
 };
 
-// Lookups started and not ended yet. Wine answers each on a thread of its
-// own, which a name server that never answers keeps for half a minute: a
-// 32-bit process runs out of room for them long before Windows' limits.
-const LONG kMostInFlight = 16;
+// Lookups started and not ended yet: one at a time. Wine answers each on a
+// thread of its own, in the C library's resolver, and a few at once brought
+// the 32-bit build down under Wine (before any query was sent); one that a
+// name server never answers keeps its thread until the resolver gives up.
+const LONG kMostInFlight = 1;
 volatile LONG g_inFlight = 0;
 
 void Release(PendingLookup* lookup)
@@ -266,14 +267,6 @@ DWORD LookupDeadline::Left()
     if (m_end == 0)
         m_end = now + m_budget;
     return now >= m_end ? 0 : static_cast<DWORD>(m_end - now);
-}
-
-void StartNameLookup(const CString& name)
-{
-    const CString lookupName = LookupName(name);
-    SOCKADDR_INET numeric;
-    if (!ReadNumericAddress(lookupName, numeric))
-        Run().Start(lookupName);
 }
 
 NameLookup LookUpAddresses(const CString& name, LookupDeadline& deadline, std::vector<HostAddress>& addresses)

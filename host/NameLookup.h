@@ -1,10 +1,9 @@
 // What the system's name lookup and this machine's sockets say of a server
 // named in a network path. A lookup can wait on a name server as long as it
 // likes, and any user can name servers in their own settings, so no lookup is
-// waited for past a deadline: the lookups of one reading share one. Each
-// name is asked once per run: a later reading takes the answer of a lookup
-// that has ended since, or waits again, within its own deadline, for one
-// that has not.
+// waited for past a deadline: the lookups of one reading share one, and a
+// name not answered by then is unanswered for the rest of the run. Each name
+// is asked once per run.
 #pragma once
 
 #include <windows.h>
@@ -50,10 +49,6 @@ struct HostAddress
 
     int Length() const { return family == Family::IPv4 ? 4 : 16; }
 };
-
-// Starts looking name up, unless it was asked before in this run, so that
-// the lookups of many names wait side by side.
-void StartNameLookup(const CString& name);
 
 // The addresses a server's name leads to (a numeric address, as ntdll reads
 // one, is itself; an IPv6 literal name is its address), waiting for a lookup
