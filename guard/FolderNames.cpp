@@ -49,11 +49,15 @@ KeyShape ReadKeyShape(HKEY key)
     return shape;
 }
 
+bool IsSameShape(const KeyShape& before, const KeyShape& after)
+{
+    return before.read && after.read && before.subkeys == after.subkeys && before.values == after.values &&
+           CompareFileTime(&before.written, &after.written) == 0;
+}
+
 void RequireSameShape(HKEY key, const KeyShape& before, FolderNames& names)
 {
-    const KeyShape after = ReadKeyShape(key);
-    if (!before.read || !after.read || before.subkeys != after.subkeys || before.values != after.values ||
-        CompareFileTime(&before.written, &after.written) != 0)
+    if (!IsSameShape(before, ReadKeyShape(key)))
         names.complete = false;
 }
 

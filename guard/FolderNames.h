@@ -58,6 +58,10 @@ struct KeyShape
     bool read = false;
 };
 KeyShape ReadKeyShape(HKEY key);
+// Whether a key looked the same before and after a listing: both read, the
+// same numbers of subkeys and values, and the same last write.
+bool IsSameShape(const KeyShape& before, const KeyShape& after);
+// The names are incomplete unless key looks now as it did before.
 void RequireSameShape(HKEY key, const KeyShape& before, FolderNames& names);
 
 // What a value of another type than a string means in a key: nothing (an
