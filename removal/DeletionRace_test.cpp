@@ -255,6 +255,60 @@ std::string ExchangerScript(const std::string& folder, const std::string& link, 
            "os.remove('" + stop + "')\n";
 }
 
+// Where the exchange races play: the attacker's folder, which holds the
+// location, and a folder elsewhere whose VELTOR holds the sentinels, with a
+// link to it beside the attacker's folder.
+struct ExchangeScene
+{
+    std::wstring owned = kRoot + L"\\Owned";
+    std::wstring location = owned + L"\\VELTOR";
+    std::wstring elsewhere = kRoot + L"\\Elsewhere\\VELTOR";
+    std::wstring script = kRoot + L"\\exchanger.py";
+    std::wstring stop = kRoot + L"\\stop";
+    std::wstring count = kRoot + L"\\count";
+    int exchanges = 0;
+    int robbed = 0;  // rounds in which sentinels were lost
+};
+
+// The sentinels, the link and the exchanger's script; with watchLocation, it
+// begins exchanging once the deletion has begun in the location.
+void SetUpScene(ExchangeScene& scene, bool watchLocation)
+{
+    CreateFolders(scene.owned);
+    CreateFolders(scene.elsewhere);
+    const std::string sentinels = ShellOutput(MakeFiles(UnixPath(scene.elsewhere)));
+    ASSERT_EQ(kFilesPerFolder, CountFiles(scene.elsewhere)) << "no sentinels made: " << sentinels;
+    const std::string link = UnixPath(kRoot) + "/Swap";
+    ASSERT_EQ("link\n", ShellOutput("ln -s '" + UnixPath(kRoot + L"\\Elsewhere") + "' '" + link + "' && test -L '" +
+                                    link + "' && echo link"));
+    WriteText(scene.script, ExchangerScript(UnixPath(scene.owned), link, UnixPath(scene.stop), UnixPath(scene.count),
+                                            watchLocation ? UnixPath(scene.location) : std::string()));
+}
+
+void StartExchanger(const ExchangeScene& scene)
+{
+    DeleteFileW(scene.count.c_str());
+    ASSERT_TRUE(StartShellInBackground("python3 '" + UnixPath(scene.script) + "'"));
+}
+
+// Stops the exchanger, counts its exchanges, and checks that the sentinels
+// are all there (made again when they were not).
+void EndRound(ExchangeScene& scene)
+{
+    CreateFileWithText(scene.stop);
+    for (int waited = 0; waited < 30000 && PathExists(scene.stop); waited += 10)
+        Sleep(10);
+    ASSERT_FALSE(PathExists(scene.stop)) << "the exchanger did not stop";
+    scene.exchanges += std::atoi(ShellOutput("cat '" + UnixPath(scene.count) + "' 2>/dev/null").c_str());
+    const int left = CountFiles(scene.elsewhere);
+    EXPECT_EQ(kFilesPerFolder, left) << "the link's side was deleted";
+    if (left != kFilesPerFolder)
+    {
+        ++scene.robbed;
+        ShellOutput(MakeFiles(UnixPath(scene.elsewhere)));
+    }
+}
+
 } // namespace
 
 // The location's parent is exchanged with a link while the removal opens the
@@ -262,53 +316,27 @@ std::string ExchangerScript(const std::string& folder, const std::string& link, 
 // true only when the real location is gone.
 TEST_F(DeletionRace, FolderAboveTheLocationExchangedWithALink)
 {
-    const std::wstring owned = kRoot + L"\\Owned";
-    const std::wstring location = owned + L"\\VELTOR";
-    const std::wstring elsewhere = kRoot + L"\\Elsewhere\\VELTOR";
-    CreateFolders(owned);
-    CreateFolders(elsewhere);
-    const std::string sentinels = ShellOutput(MakeFiles(UnixPath(elsewhere)));
-    ASSERT_EQ(kFilesPerFolder, CountFiles(elsewhere)) << "no sentinels made: " << sentinels;
-    const std::string link = UnixPath(kRoot) + "/Swap";
-    ASSERT_EQ("link\n", ShellOutput("ln -s '" + UnixPath(kRoot + L"\\Elsewhere") + "' '" + link + "' && test -L '" +
-                                    link + "' && echo link"));
-    const std::wstring script = kRoot + L"\\exchanger.py";
-    const std::wstring stop = kRoot + L"\\stop";
-    const std::wstring count = kRoot + L"\\count";
-    WriteText(script, ExchangerScript(UnixPath(owned), link, UnixPath(stop), UnixPath(count)));
-
-    int exchanges = 0, deleted = 0, robbed = 0;
+    ExchangeScene scene;
+    ASSERT_NO_FATAL_FAILURE(SetUpScene(scene, false));
+    int deleted = 0;
     const int kExchangeRuns = 30;
     for (int run = 0; run < kExchangeRuns; ++run)
     {
         SCOPED_TRACE(testing::Message() << "run " << run);
-        CreateFileWithText(location + L"\\veltor.exe");
-        ASSERT_TRUE(PathExists(location + L"\\veltor.exe"));
-        DeleteFileW(count.c_str());
-        ASSERT_TRUE(StartShellInBackground("python3 '" + UnixPath(script) + "'"));
-        for (int waited = 0; waited < 30000 && !PathExists(count); waited += 5)
+        CreateFileWithText(scene.location + L"\\veltor.exe");
+        ASSERT_TRUE(PathExists(scene.location + L"\\veltor.exe"));
+        ASSERT_NO_FATAL_FAILURE(StartExchanger(scene));
+        for (int waited = 0; waited < 30000 && !PathExists(scene.count); waited += 5)
             Sleep(5);
-        ASSERT_TRUE(PathExists(count)) << "the exchanges did not begin";
-        const bool removed = DeleteTreeAt(location.c_str());
-        CreateFileWithText(stop);
-        for (int waited = 0; waited < 30000 && PathExists(stop); waited += 10)
-            Sleep(10);
-        ASSERT_FALSE(PathExists(stop)) << "the exchanger did not stop";
-        exchanges += std::atoi(ShellOutput("cat '" + UnixPath(count) + "'").c_str());
-
-        const int sentinels = CountFiles(elsewhere);
-        EXPECT_EQ(kFilesPerFolder, sentinels) << "the link's side was deleted";
-        if (sentinels != kFilesPerFolder)
-        {
-            ++robbed;
-            ShellOutput(MakeFiles(UnixPath(elsewhere)));
-        }
-        EXPECT_EQ(removed, !PathExists(location)) << "the result tells whether the real location is gone";
+        ASSERT_TRUE(PathExists(scene.count)) << "the exchanges did not begin";
+        const bool removed = DeleteTreeAt(scene.location.c_str());
+        ASSERT_NO_FATAL_FAILURE(EndRound(scene));
+        EXPECT_EQ(removed, !PathExists(scene.location)) << "the result tells whether the real location is gone";
         deleted += removed;
     }
     std::printf("%d exchanges in %d runs; the real location was deleted in %d and refused in the others; sentinels "
-                "were lost in %d\n", exchanges, kExchangeRuns, deleted, robbed);
-    EXPECT_GT(exchanges, 0) << "the exchanges never ran: the test shows nothing";
+                "were lost in %d\n", scene.exchanges, kExchangeRuns, deleted, scene.robbed);
+    EXPECT_GT(scene.exchanges, 0) << "the exchanges never ran: the test shows nothing";
 }
 
 // The same exchange by a native process, begun once Remove has begun deleting
@@ -323,54 +351,29 @@ TEST_F(DeletionRace, FolderAboveTheLocationExchangedWithALink)
 // --gtest_also_run_disabled_tests.
 TEST_F(DeletionRace, DISABLED_FolderAboveAHeldLocationExchangedByANativeProcess)
 {
-    const std::wstring owned = kRoot + L"\\Owned";
-    const std::wstring location = owned + L"\\VELTOR";
-    const std::wstring elsewhere = kRoot + L"\\Elsewhere\\VELTOR";
-    CreateFolders(elsewhere);
-    const std::string sentinels = ShellOutput(MakeFiles(UnixPath(elsewhere)));
-    ASSERT_EQ(kFilesPerFolder, CountFiles(elsewhere)) << "no sentinels made: " << sentinels;
-    const std::string link = UnixPath(kRoot) + "/Swap";
-    ASSERT_EQ("link\n", ShellOutput("ln -s '" + UnixPath(kRoot + L"\\Elsewhere") + "' '" + link + "' && test -L '" +
-                                    link + "' && echo link"));
-    const std::wstring script = kRoot + L"\\exchanger.py";
-    const std::wstring stop = kRoot + L"\\stop";
-    const std::wstring count = kRoot + L"\\count";
-    WriteText(script, ExchangerScript(UnixPath(owned), link, UnixPath(stop), UnixPath(count), UnixPath(location)));
-
-    int exchanges = 0, removedRounds = 0, robbed = 0;
+    ExchangeScene scene;
+    ASSERT_NO_FATAL_FAILURE(SetUpScene(scene, true));
+    int removedRounds = 0;
     const int kRounds = 20;
     for (int round = 0; round < kRounds; ++round)
     {
         SCOPED_TRACE(testing::Message() << "round " << round);
-        CreateFolders(location);
-        const std::string made = ShellOutput(MakeFiles(UnixPath(location)));
-        ASSERT_EQ(kFilesPerFolder, CountFiles(location)) << "no location made: " << made;
-        ScanFindings found = FindingsOf({ { kRegisteredLocation, location } });
+        CreateFolders(scene.location);
+        const std::string made = ShellOutput(MakeFiles(UnixPath(scene.location)));
+        ASSERT_EQ(kFilesPerFolder, CountFiles(scene.location)) << "no location made: " << made;
+        ScanFindings found = FindingsOf({ { kRegisteredLocation, scene.location } });
         ASSERT_TRUE(found.filesFound) << "the location was not found and held";
-        DeleteFileW(count.c_str());
-        ASSERT_TRUE(StartShellInBackground("python3 '" + UnixPath(script) + "'"));
+        ASSERT_NO_FATAL_FAILURE(StartExchanger(scene));
         Sleep(200);  // the exchanger has listed the location whole
         const GroupsRemoved removed = RemoveFound(found, true);
-        CreateFileWithText(stop);
-        for (int waited = 0; waited < 30000 && PathExists(stop); waited += 10)
-            Sleep(10);
-        ASSERT_FALSE(PathExists(stop)) << "the exchanger did not stop";
-        exchanges += std::atoi(ShellOutput("cat '" + UnixPath(count) + "' 2>/dev/null").c_str());
-
-        const int left = CountFiles(elsewhere);
-        EXPECT_EQ(kFilesPerFolder, left) << "the link's side was deleted";
-        if (left != kFilesPerFolder)
-        {
-            ++robbed;
-            ShellOutput(MakeFiles(UnixPath(elsewhere)));
-        }
-        EXPECT_EQ(removed.files, !PathExists(location)) << "the result tells whether the location is gone";
+        ASSERT_NO_FATAL_FAILURE(EndRound(scene));
+        EXPECT_EQ(removed.files, !PathExists(scene.location)) << "the result tells whether the location is gone";
         removedRounds += removed.files;
-        RemoveTree(location);
+        RemoveTree(scene.location);
     }
-    std::printf("%d exchanges in %d rounds; the location was removed in %d; sentinels were lost in %d\n", exchanges,
-                kRounds, removedRounds, robbed);
-    EXPECT_GT(exchanges, 0) << "the exchanges never ran: the test shows nothing";
+    std::printf("%d exchanges in %d rounds; the location was removed in %d; sentinels were lost in %d\n",
+                scene.exchanges, kRounds, removedRounds, scene.robbed);
+    EXPECT_GT(scene.exchanges, 0) << "the exchanges never ran: the test shows nothing";
 }
 
 // The folder above a held location, moved by a Windows program while Remove
