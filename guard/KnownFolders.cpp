@@ -3,8 +3,6 @@
 #include <windows.h>
 #include <knownfolders.h>
 
-#include <vector>
-
 #include "host/DrivePath.h"
 #include "host/IdCollections.h"
 #include "host/KnownFolderManager.h"
@@ -209,7 +207,7 @@ void AddKnownFolders(FolderNames& names)
     KnownFolderAsker asker(manager);
     for (const KNOWNFOLDERID* id : kAllKnownFolders)
         AddKnownFolder(asker, names, *id);
-    std::vector<KNOWNFOLDERID> listed;
+    GrowingList<KNOWNFOLDERID> listed;
     if (!manager.ListIds(listed))
     {
         names.complete = false;

@@ -36,7 +36,7 @@ void Count(AddressOwner owner, ServerAddresses& resolved)
 ServerAddresses LookUpServer(const CString& server, LookupDeadline& deadline)
 {
     ServerAddresses resolved;
-    std::vector<HostAddress> addresses;
+    GrowingList<HostAddress> addresses;
     resolved.lookup = LookUpAddresses(server, deadline, addresses);
     for (const HostAddress& address : addresses)
         Count(OwnerOf(address), resolved);

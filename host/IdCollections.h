@@ -38,6 +38,42 @@ private:
     size_t m_capacity = 0;
 };
 
+// A growable list of plain values (no copy of the list itself).
+template <typename Value>
+class GrowingList
+{
+public:
+    GrowingList() = default;
+    ~GrowingList() { delete[] m_values; }
+    GrowingList(const GrowingList&) = delete;
+    GrowingList& operator=(const GrowingList&) = delete;
+
+    void push_back(const Value& value)
+    {
+        if (m_size == m_capacity)
+        {
+            const size_t capacity = m_capacity ? m_capacity * 2 : 8;
+            Value* grown = new Value[capacity];
+            for (size_t i = 0; i < m_size; ++i)
+                grown[i] = m_values[i];
+            delete[] m_values;
+            m_values = grown;
+            m_capacity = capacity;
+        }
+        m_values[m_size++] = value;
+    }
+    void clear() { m_size = 0; }
+    size_t size() const { return m_size; }
+    const Value& operator[](size_t index) const { return m_values[index]; }
+    const Value* begin() const { return m_values; }
+    const Value* end() const { return m_values + m_size; }
+
+private:
+    Value* m_values = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 // A set of file ids: added to, then sealed, then asked in logarithmic time.
 class IdSet
 {

@@ -47,14 +47,14 @@ KnownFolderManager::~KnownFolderManager()
         CoUninitialize();
 }
 
-bool KnownFolderManager::ListIds(std::vector<KNOWNFOLDERID>& ids) const
+bool KnownFolderManager::ListIds(GrowingList<KNOWNFOLDERID>& ids) const
 {
     ids.clear();
     KNOWNFOLDERID* listed = nullptr;
     UINT count = 0;
     const bool read = m_manager && SUCCEEDED(m_manager->GetFolderIds(&listed, &count)) && listed;
-    if (read)
-        ids.assign(listed, listed + count);
+    for (UINT i = 0; read && i < count; ++i)
+        ids.push_back(listed[i]);
     CoTaskMemFree(listed);
     return read;
 }

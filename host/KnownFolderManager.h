@@ -6,9 +6,8 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <vector>
-
 #include "afx/afxstr.h"
+#include "host/IdCollections.h"
 
 // Whom a known folder is asked for.
 enum class KnownFolderUser
@@ -55,7 +54,7 @@ public:
     bool Available() const { return m_manager != nullptr; }
 
     // Every id the manager lists; false when it did not answer.
-    bool ListIds(std::vector<KNOWNFOLDERID>& ids) const;
+    bool ListIds(GrowingList<KNOWNFOLDERID>& ids) const;
 
     // Where the shell says the folder id is for user, unverified.
     ShellAnswer AskShell(REFKNOWNFOLDERID id, KnownFolderUser user, CString& path) const;

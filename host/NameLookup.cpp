@@ -171,7 +171,7 @@ private:
 
     WinsockSession m_winsock;  // declared first: it outlives the lookups' release
     PathTable<PendingLookup*> m_byName;
-    std::vector<PendingLookup*> m_all;
+    GrowingList<PendingLookup*> m_all;
 };
 
 LookupsOfRun& Run()
@@ -236,7 +236,7 @@ HostAddress AddressOf(const SOCKADDR_INET& socketAddress)
 
 // The addresses a lookup found; one it cannot read is kept as such, so that
 // it counts as an address no one can place.
-void CopyAddresses(const ADDRINFOEXW* found, std::vector<HostAddress>& addresses)
+void CopyAddresses(const ADDRINFOEXW* found, GrowingList<HostAddress>& addresses)
 {
     // Some headers spell the type of the link apart from the entry's own.
     for (const ADDRINFOEXW* entry = found; entry; entry = reinterpret_cast<const ADDRINFOEXW*>(entry->ai_next))
@@ -269,7 +269,7 @@ DWORD LookupDeadline::Left()
     return now >= m_end ? 0 : static_cast<DWORD>(m_end - now);
 }
 
-NameLookup LookUpAddresses(const CString& name, LookupDeadline& deadline, std::vector<HostAddress>& addresses)
+NameLookup LookUpAddresses(const CString& name, LookupDeadline& deadline, GrowingList<HostAddress>& addresses)
 {
     addresses.clear();
     const CString lookupName = LookupName(name);

@@ -8,9 +8,8 @@
 
 #include <windows.h>
 
-#include <vector>
-
 #include "afx/afxstr.h"
+#include "host/IdCollections.h"
 
 // The time the lookups of one reading may take together, counted from the
 // first wait.
@@ -53,7 +52,7 @@ struct HostAddress
 // The addresses a server's name leads to (a numeric address, as ntdll reads
 // one, is itself; an IPv6 literal name is its address), waiting for a lookup
 // at most until deadline.
-NameLookup LookUpAddresses(const CString& name, LookupDeadline& deadline, std::vector<HostAddress>& addresses);
+NameLookup LookUpAddresses(const CString& name, LookupDeadline& deadline, GrowingList<HostAddress>& addresses);
 
 // What binding a socket to address answered: 0 when it could be bound,
 // the error otherwise (-1 where no socket could be tried). No connection is
