@@ -14,17 +14,18 @@ enum class IdRead
     Failed,
 };
 
-// Whether its parent lists the entry at prefix as a link; false when it
-// lists it as no link. Failed when the listing does not answer.
-IdRead ListedAsLink(const CString& prefix, bool& link)
+// Whether its parent lists the entry at prefix as a link; false when the
+// listing does not answer (for a folder just opened there, even "not there"
+// only says that something changed in between).
+bool ReadListedAsLink(const CString& prefix, bool& link)
 {
     WIN32_FIND_DATAW entry;
     const HANDLE found = FindFirstFileExW(L"\\\\?\\" + prefix, FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
     if (found == INVALID_HANDLE_VALUE)
-        return IsNotThere(GetLastError()) ? IdRead::NotThere : IdRead::Failed;
+        return false;
     FindClose(found);
     link = IsLink(entry.dwFileAttributes, entry.dwReserved0);
-    return IdRead::Read;
+    return true;
 }
 
 // The id of the folder at prefix. One on the way to the place (not its
@@ -44,10 +45,7 @@ IdRead ReadIdOf(const CString& prefix, bool onTheWay, ULONGLONG& id)
     if (onTheWay)
     {
         bool listedAsLink = false;
-        const IdRead listed = ListedAsLink(prefix, listedAsLink);
-        if (listed != IdRead::Read)
-            return listed;
-        if (IsLinkOnTheWay(facts, listedAsLink))
+        if (!ReadListedAsLink(prefix, listedAsLink) || IsLinkOnTheWay(facts, listedAsLink))
             return IdRead::Failed;
     }
     id = facts.id;
