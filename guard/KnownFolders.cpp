@@ -54,12 +54,10 @@ const KNOWNFOLDERID* const kAllKnownFolders[] = {
     &FOLDERID_UsersLibraries, &FOLDERID_Videos, &FOLDERID_VideosLibrary, &FOLDERID_Windows
 };
 
-enum class KnownAnswer
-{
-    Path,
-    NoPath,   // a virtual folder, or one this Windows does not define
-    Unknown,  // a folder this Windows defines, with a place, that nothing could name
-};
+// Where a known folder is: its path; None for a virtual folder, or one this
+// Windows does not define; Unknown for a folder this Windows defines, with a
+// place, that nothing could name.
+using KnownPlace = Answer<CString>;
 
 // The shell's and the manager's answers for one reading of the list, each
 // asked once: many folders are placed below the same parents.
@@ -72,22 +70,15 @@ public:
     // the shell cannot name a folder that is not virtual (Wine names some it
     // defines for no one), its definition's parent, asked the same way, and
     // its path relative to it.
-    KnownAnswer Path(REFKNOWNFOLDERID id, KnownFolderUser user, int depth, CString& path);
+    KnownPlace Path(REFKNOWNFOLDERID id, KnownFolderUser user, int depth);
 
 private:
-    struct Place
-    {
-        KnownAnswer answer = KnownAnswer::Unknown;
-        CString path;
-    };
-
-    KnownAnswer AskShell(REFKNOWNFOLDERID id, KnownFolderUser user, int depth, CString& path);
+    KnownPlace AskShell(REFKNOWNFOLDERID id, KnownFolderUser user, int depth);
     KnownDefinition Definition(REFKNOWNFOLDERID id);
-    KnownAnswer PlaceFromDefinition(const KnownDefinition& definition, KnownFolderUser user, int depth,
-                                    CString& path);
+    KnownPlace PlaceFromDefinition(const KnownDefinition& definition, KnownFolderUser user, int depth);
 
     const KnownFolderManager& m_manager;
-    PathTable<Place> m_places;
+    PathTable<KnownPlace> m_places;
     PathTable<KnownDefinition> m_definitions;
 };
 
@@ -98,39 +89,35 @@ CString KeyOf(REFKNOWNFOLDERID id)
     return CString(text);
 }
 
-KnownAnswer KnownFolderAsker::Path(REFKNOWNFOLDERID id, KnownFolderUser user, int depth, CString& path)
+KnownPlace KnownFolderAsker::Path(REFKNOWNFOLDERID id, KnownFolderUser user, int depth)
 {
     const CString key = KeyOf(id) + (user == KnownFolderUser::New ? L"new" : L"");
-    if (const Place* known = m_places.Find(key))
-    {
-        path = known->path;
-        return known->answer;
-    }
-    Place place;
-    place.answer = AskShell(id, user, depth, place.path);
+    if (const KnownPlace* known = m_places.Find(key))
+        return *known;
+    const KnownPlace place = AskShell(id, user, depth);
     // An answer cut short by depth is not kept: asked from higher up, it may be whole.
-    if (depth == 0 || place.answer != KnownAnswer::Unknown)
+    if (depth == 0 || place.Kind() != Answered::Unknown)
         m_places.Add(key, place);
-    path = place.path;
-    return place.answer;
+    return place;
 }
 
-KnownAnswer KnownFolderAsker::AskShell(REFKNOWNFOLDERID id, KnownFolderUser user, int depth, CString& path)
+KnownPlace KnownFolderAsker::AskShell(REFKNOWNFOLDERID id, KnownFolderUser user, int depth)
 {
-    if (m_manager.AskShell(id, user, path) == ShellAnswer::Named)
-        return path.IsEmpty() ? KnownAnswer::NoPath : KnownAnswer::Path;
+    const KnownPlace shell = m_manager.AskShell(id, user);
+    if (shell.Kind() != Answered::Unknown)
+        return shell;
     const KnownDefinition definition = Definition(id);
     switch (definition.kind)
     {
     case KnownDefinition::Kind::Unread:
-        return KnownAnswer::Unknown;
+        return KnownPlace::Unknown();
     case KnownDefinition::Kind::NotDefined:
     case KnownDefinition::Kind::Virtual:
-        return KnownAnswer::NoPath;
+        return KnownPlace::None();
     case KnownDefinition::Kind::Defined:
         break;
     }
-    return depth < 8 ? PlaceFromDefinition(definition, user, depth, path) : KnownAnswer::Unknown;
+    return depth < 8 ? PlaceFromDefinition(definition, user, depth) : KnownPlace::Unknown();
 }
 
 KnownDefinition KnownFolderAsker::Definition(REFKNOWNFOLDERID id)
@@ -147,25 +134,16 @@ KnownDefinition KnownFolderAsker::Definition(REFKNOWNFOLDERID id)
 // when its parent has none), or at its parsing name where that is a drive
 // path; a definition that says neither (Wine leaves some without a parent)
 // gives it no place on disk.
-KnownAnswer KnownFolderAsker::PlaceFromDefinition(const KnownDefinition& definition, KnownFolderUser user,
-                                                  int depth, CString& path)
+KnownPlace KnownFolderAsker::PlaceFromDefinition(const KnownDefinition& definition, KnownFolderUser user, int depth)
 {
     if (!IsEqualGUID(definition.parent, GUID_NULL))
     {
         if (definition.relative.IsEmpty())
-            return KnownAnswer::Unknown;
-        CString parent;
-        const KnownAnswer answer = Path(definition.parent, user, depth + 1, parent);
-        if (answer == KnownAnswer::Path)
-            path = JoinPath(parent, definition.relative);
-        return answer;
+            return KnownPlace::Unknown();
+        const KnownPlace parent = Path(definition.parent, user, depth + 1);
+        return parent.Found() ? KnownPlace::Of(JoinPath(parent.Value(), definition.relative)) : parent;
     }
-    if (IsDrivePath(definition.parsing))
-    {
-        path = definition.parsing;
-        return KnownAnswer::Path;
-    }
-    return KnownAnswer::NoPath;
+    return IsDrivePath(definition.parsing) ? KnownPlace::Of(definition.parsing) : KnownPlace::None();
 }
 
 // A known folder for the running user and for new users; one that this
@@ -174,18 +152,9 @@ void AddKnownFolder(KnownFolderAsker& asker, FolderNames& names, REFKNOWNFOLDERI
 {
     for (const KnownFolderUser user : { KnownFolderUser::Running, KnownFolderUser::New })
     {
-        CString path;
-        switch (asker.Path(id, user, 0, path))
-        {
-        case KnownAnswer::Path:
-            names.Add(path);
-            break;
-        case KnownAnswer::NoPath:
-            break;
-        case KnownAnswer::Unknown:
-            names.complete = false;
-            break;
-        }
+        const KnownPlace place = asker.Path(id, user, 0);
+        if (names.Take(place))
+            names.Add(place.Value());
     }
 }
 
@@ -210,7 +179,7 @@ void AddKnownFolders(FolderNames& names)
     GrowingList<KNOWNFOLDERID> listed;
     if (!manager.ListIds(listed))
     {
-        names.complete = false;
+        names.Take(Answered::Unknown);
         return;
     }
     for (const KNOWNFOLDERID& id : listed)

@@ -44,7 +44,7 @@ CString ProfilesFolder()
 void AddProgramFolderSettings(const VariableTable& machine, FolderNames& names)
 {
     ScopedRegKey key;
-    if (!OpenKeyToRead(HKEY_LOCAL_MACHINE, kCurrentVersionKey, key, names))
+    if (!names.Take(OpenKeyToRead(HKEY_LOCAL_MACHINE, kCurrentVersionKey, key)))
         return;
     static const wchar_t* const settings[] = {
         L"ProgramFilesDir", L"ProgramFilesDir (x86)", L"ProgramW6432Dir",

@@ -41,22 +41,15 @@ const wchar_t* const kProfileDataFolders[] = {
 CString RegisteredProfile(HKEY list, const CString& sid, const VariableTable& machine, FolderNames& names)
 {
     ScopedRegKey profile;
-    CString text, expanded;
-    if (!OpenKeyToRead(list, sid, profile, names))
+    CString expanded;
+    if (!names.Take(OpenKeyToRead(list, sid, profile)))
         return CString();
-    switch (ReadStringValue(profile.Get(), L"ProfileImagePath", text))
+    const Answer<CString> text = ReadStringValue(profile.Get(), L"ProfileImagePath");
+    if (!names.Take(text))
+        return CString();
+    if (text.Value().IsEmpty() || !ExpandVariables(text.Value(), machine, expanded))
     {
-    case StringRead::None:
-        return CString();
-    case StringRead::Failed:
-        names.complete = false;
-        return CString();
-    case StringRead::Text:
-        break;
-    }
-    if (text.IsEmpty() || !ExpandVariables(text, machine, expanded))
-    {
-        names.complete = false;
+        names.Take(Answered::Unknown);
         return CString();
     }
     return expanded;
@@ -73,32 +66,23 @@ void AddUserSettings(HKEY user, const CString& profile, const VariableTable& mac
 void AddSettingsFileFolders(const CString& sid, const CString& home, const VariableTable& machine, FolderNames& names)
 {
     ScopedRegKey loaded;
-    const LONG status = RegOpenKeyExW(HKEY_USERS, sid, 0, KEY_READ, loaded.Receive());
-    if (status == ERROR_SUCCESS)
+    switch (OpenKeyToRead(HKEY_USERS, sid, loaded))
     {
+    case Answered::Found:
         AddUserSettings(loaded.Get(), home, machine, names);
         names.loadedUsersRead.Add(sid);
         return;
-    }
-    if (status != ERROR_FILE_NOT_FOUND)
-    {
-        names.complete = false;
+    case Answered::Unknown:
+        names.Take(Answered::Unknown);
         return;
+    case Answered::None:
+        break;
     }
     for (const wchar_t* file : kUserSettingsFiles)
     {
         UserHive hive;
-        switch (hive.Open(JoinPath(home, file)))
-        {
-        case HiveOpen::Opened:
+        if (names.Take(hive.Open(JoinPath(home, file))))
             AddUserSettings(hive.Root(), home, machine, names);
-            break;
-        case HiveOpen::NotThere:
-            break;
-        case HiveOpen::Failed:
-            names.complete = false;
-            break;
-        }
     }
 }
 
@@ -112,7 +96,7 @@ void AddUserVariableFolders(const VariableTable& variables, FolderNames& names)
         if (variables.Find(name, -1) && ExpandVariables(CString(L"%") + name + L"%", variables, folder))
             names.Add(folder);
         else if (variables.Find(name, -1))
-            names.complete = false;
+            names.Take(Answered::Unknown);
     }
 }
 
@@ -127,28 +111,19 @@ struct MappedDrives
 void ReadMappedDrives(HKEY user, MappedDrives& drives, FolderNames& names)
 {
     ScopedRegKey network;
-    if (!OpenKeyToRead(user, kNetworkKey, network, names))
+    if (!names.Take(OpenKeyToRead(user, kNetworkKey, network)))
         return;
     const KeyShape shape = ReadKeyShape(network.Get());
     CString letter;
-    for (DWORD index = 0; SubkeyName(network.Get(), index, letter, names); ++index)
+    for (DWORD index = 0; TakeSubkeyName(network.Get(), index, letter, names); ++index)
     {
         const int slot = letter.GetLength() == 1 ? DriveIndex(letter[0]) : -1;
         ScopedRegKey drive;
-        if (slot < 0 || !OpenKeyToRead(network.Get(), letter, drive, names))
+        if (slot < 0 || !names.Take(OpenKeyToRead(network.Get(), letter, drive)))
             continue;
-        CString remote;
-        switch (ReadStringValue(drive.Get(), L"RemotePath", remote))
-        {
-        case StringRead::Text:
-            drives.remote[slot] = remote;
-            break;
-        case StringRead::None:
-            break;
-        case StringRead::Failed:
-            names.complete = false;
-            break;
-        }
+        const Answer<CString> remote = ReadStringValue(drive.Get(), L"RemotePath");
+        if (names.Take(remote))
+            drives.remote[slot] = remote.Value();
     }
     RequireSameShape(network.Get(), shape, names);
 }
@@ -194,7 +169,7 @@ void AddMappedPlaces(const MappedDrives& drives, int first, FolderNames& names)
         if (!remote.IsEmpty())
             names.Add(rest.IsEmpty() || rest[0] == L'\\' ? remote + rest : JoinPath(remote, rest));
         else if (!IsDriveHere(letter))
-            names.complete = false;
+            names.Take(Answered::Unknown);
     }
 }
 
@@ -209,9 +184,9 @@ void AddUserSettings(HKEY user, const CString& profile, const VariableTable& mac
     for (const wchar_t* keyName : { kUserShellFoldersKey, kShellFoldersKey })
     {
         ScopedRegKey key;
-        if (!OpenKeyToRead(user, keyName, key, names))
+        if (!names.Take(OpenKeyToRead(user, keyName, key)))
             continue;
-        ForEachStringValue(key.Get(), OtherTypes::Unanswered, names,
+        ForEachStringValue(key.Get(), OtherTypes::Unanswered, names.complete,
                            [&](const CString&, const CString& setting, DWORD type) {
                                AddTypedSetting(setting, type, variables, names);
                            });
@@ -227,11 +202,11 @@ void AddUserSettings(HKEY user, const CString& profile, const VariableTable& mac
 void AddRegisteredProfiles(const VariableTable& machine, FolderNames& names)
 {
     ScopedRegKey list;
-    if (!OpenKeyToRead(HKEY_LOCAL_MACHINE, kProfileListKey, list, names))
+    if (!names.Take(OpenKeyToRead(HKEY_LOCAL_MACHINE, kProfileListKey, list)))
         return;
     const KeyShape shape = ReadKeyShape(list.Get());
     CString sid;
-    for (DWORD index = 0; SubkeyName(list.Get(), index, sid, names); ++index)
+    for (DWORD index = 0; TakeSubkeyName(list.Get(), index, sid, names); ++index)
     {
         const CString home = RegisteredProfile(list.Get(), sid, machine, names);
         if (home.IsEmpty())
@@ -262,10 +237,10 @@ bool WasRead(const CStringArray& sids, const CString& sid)
 void AddLoadedUsersFolders(const VariableTable& machine, FolderNames& names)
 {
     ScopedRegKey list;
-    OpenKeyToRead(HKEY_LOCAL_MACHINE, kProfileListKey, list, names);
+    names.Take(OpenKeyToRead(HKEY_LOCAL_MACHINE, kProfileListKey, list));
     const KeyShape shape = ReadKeyShape(HKEY_USERS);
     CString sid;
-    for (DWORD index = 0; SubkeyName(HKEY_USERS, index, sid, names); ++index)
+    for (DWORD index = 0; TakeSubkeyName(HKEY_USERS, index, sid, names); ++index)
     {
         // The default hive is the local system account's, whose profile lies
         // where Windows puts it unless registered elsewhere.
@@ -275,7 +250,7 @@ void AddLoadedUsersFolders(const VariableTable& machine, FolderNames& names)
         if (profile.IsEmpty() && systemHive)
             ExpandVariables(kSystemProfile, machine, profile);
         ScopedRegKey user;
-        if (!WasRead(names.loadedUsersRead, sid) && OpenKeyToRead(HKEY_USERS, sid, user, names))
+        if (!WasRead(names.loadedUsersRead, sid) && names.Take(OpenKeyToRead(HKEY_USERS, sid, user)))
             AddUserSettings(user.Get(), profile, machine, names);
     }
     RequireSameShape(HKEY_USERS, shape, names);

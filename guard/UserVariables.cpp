@@ -16,9 +16,9 @@ const wchar_t* const kPerUserNames[] = { L"USERNAME", L"USERDOMAIN", L"USERPROFI
 void AddVariablesOfKey(HKEY root, const CString& subkey, VariableTable& variables, FolderNames& names)
 {
     ScopedRegKey key;
-    if (!OpenKeyToRead(root, subkey, key, names))
+    if (!names.Take(OpenKeyToRead(root, subkey, key)))
         return;
-    ForEachStringValue(key.Get(), OtherTypes::Skipped, names,
+    ForEachStringValue(key.Get(), OtherTypes::Skipped, names.complete,
                        [&](const CString& name, const CString& value, DWORD) { variables.Add(name, value); });
 }
 

@@ -59,17 +59,17 @@ bool KnownFolderManager::ListIds(GrowingList<KNOWNFOLDERID>& ids) const
     return read;
 }
 
-ShellAnswer KnownFolderManager::AskShell(REFKNOWNFOLDERID id, KnownFolderUser user, CString& path) const
+Answer<CString> KnownFolderManager::AskShell(REFKNOWNFOLDERID id, KnownFolderUser user) const
 {
     const HANDLE kDefaultUser = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-1));
-    path.Empty();
     PWSTR named = nullptr;
     const HRESULT shell =
         SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, user == KnownFolderUser::New ? kDefaultUser : nullptr, &named);
-    if (SUCCEEDED(shell) && named)
-        path = named;
+    const CString path = SUCCEEDED(shell) && named ? CString(named) : CString();
     CoTaskMemFree(named);
-    return SUCCEEDED(shell) ? ShellAnswer::Named : ShellAnswer::NotNamed;
+    if (FAILED(shell))
+        return Answer<CString>::Unknown();
+    return path.IsEmpty() ? Answer<CString>::None() : Answer<CString>::Of(path);
 }
 
 KnownDefinition KnownFolderManager::ReadDefinition(REFKNOWNFOLDERID id) const

@@ -7,6 +7,7 @@
 #include <shobjidl.h>
 
 #include "afx/afxstr.h"
+#include "host/Answer.h"
 #include "host/IdCollections.h"
 
 // Whom a known folder is asked for.
@@ -14,13 +15,6 @@ enum class KnownFolderUser
 {
     Running,  // the running user
     New,      // the default user, whom new users are made from
-};
-
-// What the shell said of a known folder's path.
-enum class ShellAnswer
-{
-    Named,     // the path it gave (empty: a folder with none)
-    NotNamed,  // it failed
 };
 
 // What the manager's definition of a folder says of its place; the same for
@@ -56,8 +50,10 @@ public:
     // Every id the manager lists; false when it did not answer.
     bool ListIds(GrowingList<KNOWNFOLDERID>& ids) const;
 
-    // Where the shell says the folder id is for user, unverified.
-    ShellAnswer AskShell(REFKNOWNFOLDERID id, KnownFolderUser user, CString& path) const;
+    // Where the shell says the folder id is for user, unverified: the path it
+    // gave; None where it gave an empty one (a folder with no path); Unknown
+    // where it failed.
+    Answer<CString> AskShell(REFKNOWNFOLDERID id, KnownFolderUser user) const;
 
     // The manager's definition of the folder id.
     KnownDefinition ReadDefinition(REFKNOWNFOLDERID id) const;

@@ -132,21 +132,21 @@ UserHive::~UserHive()
     }
 }
 
-HiveOpen UserHive::Open(const CString& given)
+Answered UserHive::Open(const CString& given)
 {
     // The profile service loads the file at the path as Win32 reads it.
     const CString file = NormaliseAbsolutePath(given);
     if (file.IsEmpty())
-        return HiveOpen::Failed;
+        return Answered::Unknown;
     const DWORD attributes = GetFileAttributesW(LongPathForm(file));
     if (attributes == INVALID_FILE_ATTRIBUTES)
     {
         // Only these say that nothing is there; any other answer may hide a file.
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? HiveOpen::NotThere : HiveOpen::Failed;
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Answered::None : Answered::Unknown;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return HiveOpen::Failed;
+        return Answered::Unknown;
 
     ScopedRegKey application;
     const LONG opened = RegLoadAppKeyW(file, application.Receive(), KEY_READ, 0, 0);
@@ -159,9 +159,9 @@ HiveOpen UserHive::Open(const CString& given)
     {
     case HiveRoad::ApplicationHive:
         m_root = static_cast<ScopedRegKey&&>(application);
-        return HiveOpen::Opened;
+        return Answered::Found;
     case HiveRoad::Unknown:
-        return HiveOpen::Failed;
+        return Answered::Unknown;
     case HiveRoad::Mounted:
         break;
     }
@@ -169,7 +169,7 @@ HiveOpen UserHive::Open(const CString& given)
     return Mount(file);
 }
 
-HiveOpen UserHive::Mount(const CString& file)
+Answered UserHive::Mount(const CString& file)
 {
     const HivePrivileges privileges;
     const CString name = UniqueMountName();
@@ -178,9 +178,9 @@ HiveOpen UserHive::Mount(const CString& file)
         // Wine leaves an empty key of that name behind a file it could not mount.
         if (RegUnLoadKeyW(HKEY_USERS, name) != ERROR_SUCCESS)
             RegDeleteKeyW(HKEY_USERS, name);
-        return HiveOpen::Failed;
+        return Answered::Unknown;
     }
     m_mountName = name;
-    return RegOpenKeyExW(HKEY_USERS, name, 0, KEY_READ, m_root.Receive()) == ERROR_SUCCESS ? HiveOpen::Opened
-                                                                                          : HiveOpen::Failed;
+    return RegOpenKeyExW(HKEY_USERS, name, 0, KEY_READ, m_root.Receive()) == ERROR_SUCCESS ? Answered::Found
+                                                                                          : Answered::Unknown;
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "afx/afxstr.h"
+#include "host/Answer.h"
 #include "host/ScopedHandles.h"
 
 // How the settings file can be read, from what the system answered:
@@ -20,13 +21,6 @@ enum class HiveRoad
 };
 HiveRoad ChooseHiveRoad(LONG applicationHiveOpen, LONG firstRead);
 
-enum class HiveOpen
-{
-    Opened,
-    NotThere,  // no settings file: the user has settings nowhere else
-    Failed,    // there, and not read
-};
-
 // The root of a user's settings file while it is open; unmounted, where it
 // had to be mounted, when it closes.
 class UserHive
@@ -39,13 +33,14 @@ public:
 
     // file is the settings file's path as its profile names it: read as
     // Win32 reads an absolute path (separators and dots normalised), as the
-    // profile service loads it; a text that is not absolute, or one Win32
-    // refuses, is Failed, never NotThere.
-    HiveOpen Open(const CString& file);
+    // profile service loads it. Found: open; None: no settings file, so the
+    // user has settings nowhere else; Unknown: there and not read, or a text
+    // that is not absolute, or one Win32 refuses.
+    Answered Open(const CString& file);
     HKEY Root() const { return m_root.Get(); }
 
 private:
-    HiveOpen Mount(const CString& file);
+    Answered Mount(const CString& file);
 
     ScopedRegKey m_root;
     CString m_mountName;  // where it is mounted under HKEY_USERS, when it is

@@ -1,11 +1,11 @@
-#include "guard/FolderNames.h"
+#include "host/RegistryAnswers.h"
 
 #include <gtest/gtest.h>
 
 // A key listed by index is read whole only when it looked the same before
 // and after: a user logging on or off, or a value set or deleted meanwhile,
 // shifts the indexes.
-TEST(FolderNames, AKeyListedByIndexMustLookTheSameAfter)
+TEST(RegistryAnswers, AKeyListedByIndexMustLookTheSameAfter)
 {
     const FILETIME t1 = { 1, 0 };
     const FILETIME t2 = { 2, 0 };
