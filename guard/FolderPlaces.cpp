@@ -35,7 +35,7 @@ bool ReadListedAsLink(const CString& full, bool& link, ProtectedFolders& folders
     const DWORD attributes = GetFileAttributesW(L"\\\\?\\" + full);
     link = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        folders.complete = false;
+        folders.Take(Answered::Unknown);
     return attributes != INVALID_FILE_ATTRIBUTES;
 }
 
@@ -47,7 +47,7 @@ void AddListedPlace(const CString& full, ProtectedFolders& folders, Lookups& loo
     ScopedFindHandle find(FindFirstFileW(L"\\\\?\\" + full, &listed));
     if (!find.IsValid())
     {
-        folders.complete = false;
+        folders.Take(Answered::Unknown);
         return;
     }
     int separator = full.GetLength() - 1;
@@ -83,17 +83,21 @@ CString PlaceOfMissing(const CString& full, ProtectedFolders& folders, Lookups& 
         {
             ScopedFileHandle folder(CreateFileW(L"\\\\?\\" + ancestor, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-            const DWORD error = folder.IsValid() ? ERROR_SUCCESS : GetLastError();
-            place = folder.IsValid() ? ReadFolderPlace(folder.Get(), ancestor) : CString();
-            const AncestorAnswer answer = JudgeAncestor(folder.IsValid(), !place.IsEmpty(), error);
-            if (answer == AncestorAnswer::NotThere)
+            // Only "not there" sends the search further up; an ancestor that
+            // is there and cannot be opened (access denied to an administrator
+            // without backup rights, say, while the lookup below it still
+            // answers "not found") leaves the place unknown.
+            const Answered there = OpenAnswer(folder.IsValid(), GetLastError());
+            if (there == Answered::None)
             {
                 lookups.AddMissing(ancestor);
                 break;
             }
-            if (answer == AncestorAnswer::Unknown)
-                folders.complete = false;
-            if (answer != AncestorAnswer::Placed)
+            if (!folders.Take(there))
+                return full;
+            // One Windows names on no local drive is where the removal never reaches: the text stands.
+            place = ReadFolderPlace(folder.Get(), ancestor);
+            if (place.IsEmpty())
                 return full;
             lookups.foundPlace.Add(PathKey(ancestor), place);
         }
@@ -122,9 +126,10 @@ bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, 
     {
         folder = ScopedFileHandle(CreateFileW(L"\\\\?\\" + full, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
-        if (folder.IsValid())
+        const Answered there = OpenAnswer(folder.IsValid(), GetLastError());
+        if (there == Answered::Found)
             return true;
-        missing = IsNotThere(GetLastError());
+        missing = there == Answered::None;
     }
     if (missing)
     {
@@ -136,7 +141,7 @@ bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, 
             out.Add(place);
     }
     else
-        folders.complete = false;
+        folders.Take(Answered::Unknown);
     return false;
 }
 
@@ -161,16 +166,16 @@ void ResolveDeviceForm(const CString& text, const CString& drivePath, ProtectedF
     if (!entry.IsValid())
     {
         // Not there: where it would be, as its drive path says.
-        if (IsNotThere(GetLastError()))
+        if (OpenAnswer(false, GetLastError()) == Answered::None)
             ResolveInto(drivePath, folders, lookups, out);
         else
-            folders.complete = false;
+            folders.Take(Answered::Unknown);
         return;
     }
     const CString place = ReadFolderPlace(entry.Get(), drivePath);
     entry.Reset();
     if (place.IsEmpty())
-        folders.complete = false;
+        folders.Take(Answered::Unknown);
     else
         ResolveInto(place, folders, lookups, out);
 }
@@ -183,16 +188,16 @@ void ResolveNetworkPath(const NetworkPath& path, const CString& full, ProtectedF
     CString local;
     switch (lookups.network.Place(path, folders.windows, local))
     {
-    case ServerAnswer::ThisMachine:
+    case kThisMachine:
         // Always a drive path (a share's folder is one), so this ends.
         if (!local.IsEmpty())
             ResolveInto(local, folders, lookups, out);
         break;
-    case ServerAnswer::Another:
+    case kAnotherMachine:
         out.Add(full);  // no place the removal reaches: its text stands for it
         break;
-    case ServerAnswer::Unknown:
-        folders.complete = false;
+    case Answered::Unknown:
+        folders.Take(Answered::Unknown);
         break;
     }
 }
@@ -214,7 +219,7 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
         if (SplitNetworkPath(text, network))
             ResolveNetworkPath(network, text, folders, lookups, out);
         else
-            folders.complete = false;
+            folders.Take(Answered::Unknown);
         return;
     }
     // A text that is not absolute would be read against this process's own
@@ -222,7 +227,7 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
     CString full;
     if (!IsAbsolutePath(text) || !FullPathOf(text, full))
     {
-        folders.complete = false;
+        folders.Take(Answered::Unknown);
         return;
     }
     // A folder named with a trailing separator is the folder itself.
@@ -233,7 +238,7 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
         if (SplitNetworkPath(full, network))
             ResolveNetworkPath(network, full, folders, lookups, out);
         else
-            folders.complete = false;
+            folders.Take(Answered::Unknown);
         return;
     }
     ScopedFileHandle entry;
@@ -242,7 +247,7 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
     HandleFacts facts;
     if (!ReadHandleFacts(entry.Get(), facts))
     {
-        folders.complete = false;
+        folders.Take(Answered::Unknown);
         return;
     }
     // A folder Windows names on no local drive is no place the removal reaches.
@@ -275,7 +280,7 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
         return;
     if (!ReadHandleFacts(target.Get(), targetFacts))
     {
-        folders.complete = false;
+        folders.Take(Answered::Unknown);
         return;
     }
     out.Add(targetPlace, targetFacts.id);
@@ -289,18 +294,11 @@ CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& look
         ResolveInto(text, folders, lookups, placed);
     if (placed.places.GetSize() == 0)
     {
-        folders.complete = false;
+        folders.Take(Answered::Unknown);
         return CString();
     }
     id = placed.ids[0];
     return placed.places[0];
-}
-
-AncestorAnswer JudgeAncestor(bool opened, bool placed, DWORD openError)
-{
-    if (opened)
-        return placed ? AncestorAnswer::Placed : AncestorAnswer::OnNoDrive;
-    return IsNotThere(openError) ? AncestorAnswer::NotThere : AncestorAnswer::Unknown;
 }
 
 LinkPlaces LinkPlacesToProtect(bool openedAsLink, bool listedAsLink)

@@ -67,16 +67,3 @@ struct LinkPlaces
 };
 LinkPlaces LinkPlacesToProtect(bool openedAsLink, bool listedAsLink);
 
-// What the open of an ancestor of a folder that is not there says of where
-// that folder would be: the nearest ancestor that is there decides. One that
-// is there and cannot be opened (access denied to an administrator without
-// backup rights, say, while the lookup below it still answers "not found")
-// leaves the place unknown, and the list incomplete.
-enum class AncestorAnswer
-{
-    Placed,     // where it really is is known
-    OnNoDrive,  // Windows names it on no local drive, where the removal never reaches: the text stands
-    NotThere,   // look further up
-    Unknown,
-};
-AncestorAnswer JudgeAncestor(bool opened, bool placed, DWORD openError);

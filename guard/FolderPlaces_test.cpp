@@ -23,26 +23,3 @@ TEST(LinkPlaces, FromWhatTheOpenAndTheListingShowed)
         EXPECT_EQ(row.listedPlace, places.listedPlace);
     }
 }
-
-// Where a folder that is not there would be, from the open of an ancestor:
-// only "not there" sends the search further up, and an ancestor that is there
-// and cannot be opened leaves the list incomplete instead of the text alone.
-TEST(MissingFolderAncestor, JudgedFromItsOpen)
-{
-    struct { const char* answer; bool opened, placed; DWORD error; AncestorAnswer expected; } const rows[] = {
-        { "opened and placed", true, true, ERROR_SUCCESS, AncestorAnswer::Placed },
-        { "opened, on no local drive", true, false, ERROR_SUCCESS, AncestorAnswer::OnNoDrive },
-        { "file not found", false, false, ERROR_FILE_NOT_FOUND, AncestorAnswer::NotThere },
-        { "path not found", false, false, ERROR_PATH_NOT_FOUND, AncestorAnswer::NotThere },
-        { "a file on the lineage", false, false, ERROR_DIRECTORY, AncestorAnswer::NotThere },
-        { "access denied", false, false, ERROR_ACCESS_DENIED, AncestorAnswer::Unknown },
-        { "sharing violation", false, false, ERROR_SHARING_VIOLATION, AncestorAnswer::Unknown },
-        { "a link that cannot be followed", false, false, ERROR_CANT_RESOLVE_FILENAME, AncestorAnswer::Unknown },
-        { "a link of unknown kind", false, false, ERROR_CANT_ACCESS_FILE, AncestorAnswer::Unknown },
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(row.answer);
-        EXPECT_EQ(row.expected, JudgeAncestor(row.opened, row.placed, row.error));
-    }
-}

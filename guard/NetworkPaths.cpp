@@ -82,58 +82,51 @@ bool IsLoopbackOrUnspecified(const BYTE* address, int length)
     return address[15] <= 1;  // "::" and "::1"
 }
 
-AddressOwner JudgeBinding(int error)
+Answered JudgeBinding(int error)
 {
     if (error == 0)
-        return AddressOwner::ThisMachine;
+        return kThisMachine;
     // Any other error (no such family here, no socket, a scope missing) tells nothing.
-    return error == WSAEADDRNOTAVAIL ? AddressOwner::Another : AddressOwner::Unknown;
+    return error == WSAEADDRNOTAVAIL ? kAnotherMachine : Answered::Unknown;
 }
 
-ServerAnswer JudgeServer(const CString& server, const ThisMachine& machine, const ServerAddresses& resolved)
+Answered JudgeServer(const CString& server, const ThisMachine& machine, const ServerAddresses& resolved)
 {
     // A WebDAV form ("server@SSL", "server@8080"): what a web server serves
     // is no share of the machine's, wherever it runs.
     if (server.Find(L"@") >= 0)
-        return ServerAnswer::Unknown;
+        return Answered::Unknown;
     if (IsNameOf(machine, server))
-        return ServerAnswer::ThisMachine;
+        return kThisMachine;
     // A name nothing answers to may still be this machine's by a road the
     // lookup does not take (a NetBIOS or LLMNR name, a DFS namespace).
-    if (resolved.lookup != NameLookup::Addresses)
-        return ServerAnswer::Unknown;
+    if (resolved.lookup != Answered::Found)
+        return Answered::Unknown;
     if (resolved.own > 0)
-        return ServerAnswer::ThisMachine;
+        return kThisMachine;
     if (resolved.unknown > 0)
-        return ServerAnswer::Unknown;
-    return machine.complete ? ServerAnswer::Another : ServerAnswer::Unknown;
+        return Answered::Unknown;
+    return machine.complete ? kAnotherMachine : Answered::Unknown;
 }
 
-ShareAnswer JudgeShare(const CString& share, const CString& windows, const ShareRecord& record, CString& folder)
+Answer<CString> JudgeShare(const CString& share, const CString& windows, const ShareRecord& record)
 {
     if (share.GetLength() == 2 && IsDriveLetter(share[0]) && share[1] == L'$')
-    {
-        folder = share.Left(1) + L":\\";
-        return ShareAnswer::Folder;
-    }
+        return Answer<CString>::Of(share.Left(1) + L":\\");
     if (SameName(share, L"ADMIN$"))
-    {
-        folder = windows;
-        return windows.IsEmpty() ? ShareAnswer::Unknown : ShareAnswer::Folder;
-    }
+        return windows.IsEmpty() ? Answer<CString>::Unknown() : Answer<CString>::Of(windows);
     if (SameName(share, L"IPC$"))
-        return ShareAnswer::NoFolder;
+        return Answer<CString>::None();
     if (record.state != ShareRecord::State::Read)
-        return ShareAnswer::Unknown;
+        return Answer<CString>::Unknown();
     for (int i = 0; i < record.lines.GetSize(); ++i)
     {
         const CString& line = record.lines[i];
         if (!StartsWithIgnoringCase(line, L"Path="))
             continue;
-        folder = line.Mid(5);
         // A share served from anywhere but a local drive is not followed further.
-        const bool drivePath = IsDrivePath(folder);
-        return drivePath ? ShareAnswer::Folder : ShareAnswer::Unknown;
+        const CString folder = line.Mid(5);
+        return IsDrivePath(folder) ? Answer<CString>::Of(folder) : Answer<CString>::Unknown();
     }
-    return ShareAnswer::Unknown;
+    return Answer<CString>::Unknown();
 }

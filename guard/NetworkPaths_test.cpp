@@ -38,14 +38,15 @@ TEST(NetworkPaths, ReadAsWin32ReadsThem)
     }
 }
 
-// This machine is "HOST" (host.corp.example), and its server also answers to "FILES-ALIAS".
+// This machine is "HOST" (host.corp.example), and its server also answers to
+// "FILES-ALIAS". Found: the server is this machine; None: certainly another.
 TEST(NetworkPaths, TheServerIsThisMachineOnlyByItsNamesOrAddresses)
 {
     ThisMachine machine;
     for (const wchar_t* name : { L"localhost", L"HOST", L"host.corp.example", L"FILES-ALIAS" })
         machine.names.Add(name);
     machine.complete = true;
-    auto answered = [](NameLookup lookup, int own, int others, int unknown) {
+    auto answered = [](Answered lookup, int own, int others, int unknown) {
         ServerAddresses resolved;
         resolved.lookup = lookup;
         resolved.own = own;
@@ -53,23 +54,23 @@ TEST(NetworkPaths, TheServerIsThisMachineOnlyByItsNamesOrAddresses)
         resolved.unknown = unknown;
         return resolved;
     };
-    const ServerAddresses failed = answered(NameLookup::Failed, 0, 0, 0);
-    struct { const char* what; const wchar_t* server; ServerAddresses resolved; ServerAnswer expected; } const rows[] = {
-        { "localhost", L"LocalHost", failed, ServerAnswer::ThisMachine },
-        { "its NetBIOS name in another case", L"host", failed, ServerAnswer::ThisMachine },
-        { "its DNS name with the root's dot", L"HOST.corp.example.", failed, ServerAnswer::ThisMachine },
-        { "another name its server takes", L"files-alias", failed, ServerAnswer::ThisMachine },
-        { "an address of its own", L"10.0.0.5", answered(NameLookup::Addresses, 1, 0, 0), ServerAnswer::ThisMachine },
-        { "an alias that leads to it among others", L"www", answered(NameLookup::Addresses, 1, 1, 1), ServerAnswer::ThisMachine },
-        { "another machine's address", L"10.0.0.6", answered(NameLookup::Addresses, 0, 1, 0), ServerAnswer::Another },
-        { "another machine's name", L"fileserver", answered(NameLookup::Addresses, 0, 2, 0), ServerAnswer::Another },
-        { "a name nothing answers to", L"nosuch", answered(NameLookup::NoSuchName, 0, 0, 0), ServerAnswer::Unknown },
-        { "this machine's web server (WebDAV)", L"localhost@SSL", failed, ServerAnswer::Unknown },
-        { "a web server on a port of its own", L"fileserver@8080", answered(NameLookup::Addresses, 0, 1, 0),
-          ServerAnswer::Unknown },
-        { "an address no one could tell", L"fe80::9", answered(NameLookup::Addresses, 0, 0, 1), ServerAnswer::Unknown },
-        { "another's and one no one could tell", L"mixed", answered(NameLookup::Addresses, 0, 1, 1), ServerAnswer::Unknown },
-        { "a lookup without a certain answer", L"slow", failed, ServerAnswer::Unknown },
+    const ServerAddresses failed = answered(Answered::Unknown, 0, 0, 0);
+    struct { const char* what; const wchar_t* server; ServerAddresses resolved; Answered expected; } const rows[] = {
+        { "localhost", L"LocalHost", failed, Answered::Found },
+        { "its NetBIOS name in another case", L"host", failed, Answered::Found },
+        { "its DNS name with the root's dot", L"HOST.corp.example.", failed, Answered::Found },
+        { "another name its server takes", L"files-alias", failed, Answered::Found },
+        { "an address of its own", L"10.0.0.5", answered(Answered::Found, 1, 0, 0), Answered::Found },
+        { "an alias that leads to it among others", L"www", answered(Answered::Found, 1, 1, 1), Answered::Found },
+        { "another machine's address", L"10.0.0.6", answered(Answered::Found, 0, 1, 0), Answered::None },
+        { "another machine's name", L"fileserver", answered(Answered::Found, 0, 2, 0), Answered::None },
+        { "a name nothing answers to", L"nosuch", answered(Answered::None, 0, 0, 0), Answered::Unknown },
+        { "this machine's web server (WebDAV)", L"localhost@SSL", failed, Answered::Unknown },
+        { "a web server on a port of its own", L"fileserver@8080", answered(Answered::Found, 0, 1, 0),
+          Answered::Unknown },
+        { "an address no one could tell", L"fe80::9", answered(Answered::Found, 0, 0, 1), Answered::Unknown },
+        { "another's and one no one could tell", L"mixed", answered(Answered::Found, 0, 1, 1), Answered::Unknown },
+        { "a lookup without a certain answer", L"slow", failed, Answered::Unknown },
     };
     for (const auto& row : rows)
     {
@@ -79,20 +80,21 @@ TEST(NetworkPaths, TheServerIsThisMachineOnlyByItsNamesOrAddresses)
     // Where a name of this machine could not be read, no server is another
     // machine: it may be this one by the name that was not read.
     machine.complete = false;
-    EXPECT_EQ(ServerAnswer::Unknown, JudgeServer(L"fileserver", machine, answered(NameLookup::Addresses, 0, 1, 0)));
-    EXPECT_EQ(ServerAnswer::Unknown, JudgeServer(L"nosuch", machine, answered(NameLookup::NoSuchName, 0, 0, 0)));
-    EXPECT_EQ(ServerAnswer::ThisMachine, JudgeServer(L"HOST", machine, failed));
+    EXPECT_EQ(Answered::Unknown, JudgeServer(L"fileserver", machine, answered(Answered::Found, 0, 1, 0)));
+    EXPECT_EQ(Answered::Unknown, JudgeServer(L"nosuch", machine, answered(Answered::None, 0, 0, 0)));
+    EXPECT_EQ(Answered::Found, JudgeServer(L"HOST", machine, failed));
 }
 
+// Found: this machine's; None: certainly another's.
 TEST(NetworkPaths, AnAddressIsThisMachinesWhenItCanBeBound)
 {
-    struct { int error; AddressOwner expected; } const rows[] = {
-        { 0, AddressOwner::ThisMachine },
-        { 10049 /* WSAEADDRNOTAVAIL */, AddressOwner::Another },
-        { 10022 /* WSAEINVAL: a link-local address without its scope */, AddressOwner::Unknown },
-        { 10047 /* WSAEAFNOSUPPORT */, AddressOwner::Unknown },
-        { 10013 /* WSAEACCES */, AddressOwner::Unknown },
-        { 10048 /* WSAEADDRINUSE */, AddressOwner::Unknown },
+    struct { int error; Answered expected; } const rows[] = {
+        { 0, Answered::Found },
+        { 10049 /* WSAEADDRNOTAVAIL */, Answered::None },
+        { 10022 /* WSAEINVAL: a link-local address without its scope */, Answered::Unknown },
+        { 10047 /* WSAEAFNOSUPPORT */, Answered::Unknown },
+        { 10013 /* WSAEACCES */, Answered::Unknown },
+        { 10048 /* WSAEADDRINUSE */, Answered::Unknown },
     };
     for (const auto& row : rows)
     {
@@ -136,31 +138,30 @@ TEST(NetworkPaths, TheFolderAShareServes)
         return made;
     };
     const ShareRecord absent = record(ShareRecord::State::Absent, {});
-    struct { const wchar_t* share; ShareRecord record; ShareAnswer expected; const wchar_t* folder; } const rows[] = {
-        { L"C$", absent, ShareAnswer::Folder, L"C:\\" },
-        { L"d$", absent, ShareAnswer::Folder, L"d:\\" },
-        { L"ADMIN$", absent, ShareAnswer::Folder, L"C:\\windows" },
-        { L"admin$", absent, ShareAnswer::Folder, L"C:\\windows" },
-        { L"IPC$", absent, ShareAnswer::NoFolder, L"" },
+    struct { const wchar_t* share; ShareRecord record; Answered expected; const wchar_t* folder; } const rows[] = {
+        { L"C$", absent, Answered::Found, L"C:\\" },
+        { L"d$", absent, Answered::Found, L"d:\\" },
+        { L"ADMIN$", absent, Answered::Found, L"C:\\windows" },
+        { L"admin$", absent, Answered::Found, L"C:\\windows" },
+        { L"IPC$", absent, Answered::None, L"" },
         { L"Data", record(ShareRecord::State::Read, { L"MaxUses=4294967295", L"Path=D:\\Shared Data", L"Type=0" }),
-          ShareAnswer::Folder, L"D:\\Shared Data" },
-        { L"Data", record(ShareRecord::State::Read, { L"path=D:\\Shared" }), ShareAnswer::Folder, L"D:\\Shared" },
-        { L"Data", absent, ShareAnswer::Unknown, L"" },                                        // no such share here
-        { L"Data", record(ShareRecord::State::Failed, {}), ShareAnswer::Unknown, L"" },
-        { L"Data", record(ShareRecord::State::Read, { L"Type=0" }), ShareAnswer::Unknown, L"" },  // no path
-        { L"Data", record(ShareRecord::State::Read, { L"Path=\\\\host\\Data" }), ShareAnswer::Unknown, L"" },  // not a drive path
-        { L"CC$", absent, ShareAnswer::Unknown, L"" },
+          Answered::Found, L"D:\\Shared Data" },
+        { L"Data", record(ShareRecord::State::Read, { L"path=D:\\Shared" }), Answered::Found, L"D:\\Shared" },
+        { L"Data", absent, Answered::Unknown, L"" },                                        // no such share here
+        { L"Data", record(ShareRecord::State::Failed, {}), Answered::Unknown, L"" },
+        { L"Data", record(ShareRecord::State::Read, { L"Type=0" }), Answered::Unknown, L"" },  // no path
+        { L"Data", record(ShareRecord::State::Read, { L"Path=\\\\host\\Data" }), Answered::Unknown, L"" },  // not a drive path
+        { L"CC$", absent, Answered::Unknown, L"" },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.share)));
-        CString folder;
-        EXPECT_EQ(row.expected, JudgeShare(row.share, L"C:\\windows", row.record, folder));
-        if (row.expected == ShareAnswer::Folder)
+        const Answer<CString> folder = JudgeShare(row.share, L"C:\\windows", row.record);
+        EXPECT_EQ(row.expected, folder.Kind());
+        if (row.expected == Answered::Found)
         {
-            EXPECT_STREQ(row.folder, folder);
+            EXPECT_STREQ(row.folder, folder.Value());
         }
     }
-    CString folder;
-    EXPECT_EQ(ShareAnswer::Unknown, JudgeShare(L"ADMIN$", L"", absent, folder)) << "the Windows folder not known";
+    EXPECT_EQ(Answered::Unknown, JudgeShare(L"ADMIN$", L"", absent).Kind()) << "the Windows folder not known";
 }

@@ -8,26 +8,26 @@ namespace
 
 // Whose address this is: loopback and unspecified ones are this machine's
 // whatever it is called, any other is judged by whether it can be bound.
-AddressOwner OwnerOf(const HostAddress& address)
+Answered OwnerOf(const HostAddress& address)
 {
     if (address.family == HostAddress::Family::Unreadable)
-        return AddressOwner::Unknown;
+        return Answered::Unknown;
     if (IsLoopbackOrUnspecified(address.bytes, address.Length()))
-        return AddressOwner::ThisMachine;
+        return kThisMachine;
     return JudgeBinding(TryBinding(address));
 }
 
-void Count(AddressOwner owner, ServerAddresses& resolved)
+void Count(Answered owner, ServerAddresses& resolved)
 {
     switch (owner)
     {
-    case AddressOwner::ThisMachine:
+    case kThisMachine:
         ++resolved.own;
         break;
-    case AddressOwner::Another:
+    case kAnotherMachine:
         ++resolved.others;
         break;
-    case AddressOwner::Unknown:
+    case Answered::Unknown:
         ++resolved.unknown;
         break;
     }
@@ -62,33 +62,25 @@ bool NetworkPlaces::NeedsLookup(const CString& server)
     return !IsNameOf(Machine(), server) && server.Find(L"@") < 0;
 }
 
-ServerAnswer NetworkPlaces::Server(const CString& server)
+Answered NetworkPlaces::Server(const CString& server)
 {
     const CString key = PathKey(server);
-    if (const int* known = m_servers.Find(key))
-        return static_cast<ServerAnswer>(*known);
+    if (const Answered* known = m_servers.Find(key))
+        return *known;
     const ServerAddresses resolved = NeedsLookup(server) ? LookUpServer(server, m_deadline) : ServerAddresses();
-    const ServerAnswer answer = JudgeServer(server, Machine(), resolved);
-    m_servers.Add(key, static_cast<int>(answer));
+    const Answered answer = JudgeServer(server, Machine(), resolved);
+    m_servers.Add(key, answer);
     return answer;
 }
 
-ServerAnswer NetworkPlaces::Place(const NetworkPath& path, const CString& windows, CString& local)
+Answered NetworkPlaces::Place(const NetworkPath& path, const CString& windows, CString& local)
 {
     local.Empty();
-    const ServerAnswer server = Server(path.server);
-    if (server != ServerAnswer::ThisMachine)
+    const Answered server = Server(path.server);
+    if (server != kThisMachine)
         return server;
-    CString folder;
-    switch (JudgeShare(path.share, windows, ReadShareRecord(path.share), folder))
-    {
-    case ShareAnswer::Folder:
-        local = path.rest.IsEmpty() ? folder : JoinPath(folder, path.rest);
-        return ServerAnswer::ThisMachine;
-    case ShareAnswer::NoFolder:
-        return ServerAnswer::ThisMachine;
-    case ShareAnswer::Unknown:
-        break;
-    }
-    return ServerAnswer::Unknown;
+    const Answer<CString> folder = JudgeShare(path.share, windows, ReadShareRecord(path.share));
+    if (folder.Found())
+        local = path.rest.IsEmpty() ? folder.Value() : JoinPath(folder.Value(), path.rest);
+    return folder.Kind() == Answered::Unknown ? Answered::Unknown : kThisMachine;
 }

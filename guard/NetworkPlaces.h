@@ -14,20 +14,22 @@ class NetworkPlaces
 public:
     static const DWORD kLookupMilliseconds = 4000;
 
-    // For a path to this machine, the local path it opens (its share's folder
-    // and the rest of its names; empty for a share that is no folder).
-    // windows: where the Windows folder is, which "ADMIN$" serves.
-    ServerAnswer Place(const NetworkPath& path, const CString& windows, CString& local);
+    // Whether path leads to this machine (kThisMachine, kAnotherMachine or
+    // Unknown, as its server and share answer); for a path to this machine,
+    // the local path it opens (its share's folder and the rest of its names;
+    // empty for a share that is no folder). windows: where the Windows
+    // folder is, which "ADMIN$" serves.
+    Answered Place(const NetworkPath& path, const CString& windows, CString& local);
 
 private:
     const ThisMachine& Machine();
     bool NeedsLookup(const CString& server);
-    ServerAnswer Server(const CString& server);
+    Answered Server(const CString& server);
 
     // The lookups of one reading wait this long together at most: a name
     // server that never answers keeps neither the dialog nor Remove waiting.
     LookupDeadline m_deadline{kLookupMilliseconds};
     ThisMachine m_machine;
     bool m_machineRead = false;
-    PathTable<int> m_servers;
+    PathTable<Answered> m_servers;
 };

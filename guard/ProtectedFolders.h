@@ -3,6 +3,7 @@
 #pragma once
 
 #include "afx/afxstr.h"
+#include "host/Answer.h"
 #include "host/IdCollections.h"
 #include "host/PinnedFolder.h"
 
@@ -19,6 +20,14 @@ struct ProtectedFolders
     ULONGLONG profilesId = 0;        // nor a folder directly inside the profiles folder: a whole profile
     bool complete = false;           // true only once every source has answered with certainty: a list
                                      // that may lack a folder, or was never read, protects everything
+
+    // Whether the answer found its thing; one that cannot tell leaves the list incomplete.
+    template <typename Thing>
+    bool Take(const Answer<Thing>& answer)
+    {
+        return ::Take(answer, complete);
+    }
+    bool Take(Answered answered) { return ::Take(answered, complete); }
 };
 
 // Whether deleting the folder with this lineage (the ids from its drive's root

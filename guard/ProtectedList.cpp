@@ -50,7 +50,7 @@ void KeepLineage(const CString& place, ULONGLONG opened, ProtectedFolders& folde
     const bool same = opened == 0 || (read == LineageRead::Whole && lineage.ids.back() == opened);
     if (read == LineageRead::Failed || (last && read != LineageRead::Whole) || !same)
     {
-        folders.complete = false;
+        folders.Take(Answered::Unknown);
         return;
     }
     for (const ULONGLONG id : lineage.ids)
@@ -67,7 +67,7 @@ void KeepIdentities(ProtectedFolders& folders, ULONGLONG windowsOpened, ULONGLON
     KeepLineage(folders.windows, windowsOpened, folders, cache, &folders.windowsId);
     KeepLineage(folders.profiles, profilesOpened, folders, cache, &folders.profilesId);
     if (!IsDrivePath(folders.windows) || !IsDrivePath(folders.profiles))
-        folders.complete = false;
+        folders.Take(Answered::Unknown);
     for (int i = 0; i < folders.keep.GetSize(); ++i)
         KeepLineage(folders.keep[i], keepOpened[static_cast<size_t>(i)], folders, cache, nullptr);
     folders.kept.Seal();

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "afx/afxstr.h"
+#include "host/Answer.h"
 
 // NTSTATUS values the walk tells apart.
 const LONG kStatusSuccess = 0;
@@ -19,6 +20,16 @@ inline bool IsNotThere(DWORD error)
 {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
            error == ERROR_BAD_PATHNAME || error == ERROR_DIRECTORY;
+}
+
+// What an open answered, as one answer: Found when it opened, None only for
+// an error that certainly means nothing is there; any other (access denied,
+// a sharing violation, a link that cannot be followed) cannot tell.
+inline Answered OpenAnswer(bool opened, DWORD error)
+{
+    if (opened)
+        return Answered::Found;
+    return IsNotThere(error) ? Answered::None : Answered::Unknown;
 }
 
 // Share modes: a look shares everything; a folder being emptied is held

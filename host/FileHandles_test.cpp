@@ -22,3 +22,27 @@ TEST(FileHandles, LinksAreNameSurrogatesOrUnknownReparsePoints)
         EXPECT_EQ(row.link, IsLink(row.attributes, row.tag));
     }
 }
+
+// What an open answered: only "not there" is certainly nothing (a folder that
+// is not there is looked for further up); an entry that is there and cannot
+// be opened leaves whatever depends on it unknown.
+TEST(OpenAnswer, OnlyNotThereIsCertainlyNothing)
+{
+    struct { const char* answer; bool opened; DWORD error; Answered expected; } const rows[] = {
+        { "opened", true, ERROR_SUCCESS, Answered::Found },
+        { "file not found", false, ERROR_FILE_NOT_FOUND, Answered::None },
+        { "path not found", false, ERROR_PATH_NOT_FOUND, Answered::None },
+        { "a file on the lineage", false, ERROR_DIRECTORY, Answered::None },
+        { "access denied", false, ERROR_ACCESS_DENIED, Answered::Unknown },
+        { "sharing violation", false, ERROR_SHARING_VIOLATION, Answered::Unknown },
+        { "a link that cannot be followed", false, ERROR_CANT_RESOLVE_FILENAME, Answered::Unknown },
+        { "a name nothing can have", false, ERROR_INVALID_NAME, Answered::None },
+        { "a link of unknown kind", false, ERROR_CANT_ACCESS_FILE, Answered::Unknown },
+        { "no memory", false, ERROR_NOT_ENOUGH_MEMORY, Answered::Unknown },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.answer);
+        EXPECT_EQ(row.expected, OpenAnswer(row.opened, row.error));
+    }
+}

@@ -250,13 +250,13 @@ void CopyAddresses(const ADDRINFOEXW* found, GrowingList<HostAddress>& addresses
     }
 }
 
-NameLookup Outcome(const PendingLookup& lookup)
+Answered Outcome(const PendingLookup& lookup)
 {
     if (lookup.ranOut)
-        return NameLookup::Failed;
+        return Answered::Unknown;
     if (lookup.status == WSAHOST_NOT_FOUND || lookup.status == WSANO_DATA)
-        return NameLookup::NoSuchName;
-    return lookup.status == 0 ? NameLookup::Addresses : NameLookup::Failed;
+        return Answered::None;
+    return lookup.status == 0 ? Answered::Found : Answered::Unknown;
 }
 
 } // namespace
@@ -269,7 +269,7 @@ DWORD LookupDeadline::Left()
     return now >= m_end ? 0 : static_cast<DWORD>(m_end - now);
 }
 
-NameLookup LookUpAddresses(const CString& name, LookupDeadline& deadline, GrowingList<HostAddress>& addresses)
+Answered LookUpAddresses(const CString& name, LookupDeadline& deadline, GrowingList<HostAddress>& addresses)
 {
     addresses.clear();
     const CString lookupName = LookupName(name);
@@ -277,7 +277,7 @@ NameLookup LookUpAddresses(const CString& name, LookupDeadline& deadline, Growin
     if (ReadNumericAddress(lookupName, numeric))
     {
         addresses.push_back(AddressOf(numeric));
-        return NameLookup::Addresses;
+        return Answered::Found;
     }
     PendingLookup* lookup = Run().Start(lookupName);
     // Too many in flight: wait for room, within the same deadline.
@@ -290,7 +290,7 @@ NameLookup LookUpAddresses(const CString& name, LookupDeadline& deadline, Growin
     {
         if (Run().SocketsStarted())
             Run().Settle(lookupName);
-        return NameLookup::Failed;
+        return Answered::Unknown;
     }
     if (!lookup->ranOut && WaitForSingleObject(lookup->ended, deadline.Left()) != WAIT_OBJECT_0)
     {
@@ -301,8 +301,8 @@ NameLookup LookUpAddresses(const CString& name, LookupDeadline& deadline, Growin
         if (lookup->cancel && calls.cancelAddrInfoEx)
             calls.cancelAddrInfoEx(&lookup->cancel);
     }
-    const NameLookup outcome = Outcome(*lookup);
-    if (outcome == NameLookup::Addresses)
+    const Answered outcome = Outcome(*lookup);
+    if (outcome == Answered::Found)
         CopyAddresses(lookup->result, addresses);
     return outcome;
 }

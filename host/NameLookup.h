@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "afx/afxstr.h"
+#include "host/Answer.h"
 #include "host/IdCollections.h"
 
 // The time the lookups of one reading may take together, counted from the
@@ -23,14 +24,6 @@ public:
 private:
     DWORD m_budget;
     ULONGLONG m_end = 0;
-};
-
-// What looking a name up answered.
-enum class NameLookup
-{
-    Addresses,
-    NoSuchName,  // the name server said no such name exists
-    Failed,      // no certain answer: an error, no answer before the deadline, no way to ask
 };
 
 // An address a name leads to, its bytes in network order (4 of IPv4, 16 of IPv6).
@@ -51,8 +44,10 @@ struct HostAddress
 
 // The addresses a server's name leads to (a numeric address, as ntdll reads
 // one, is itself; an IPv6 literal name is its address), waiting for a lookup
-// at most until deadline.
-NameLookup LookUpAddresses(const CString& name, LookupDeadline& deadline, GrowingList<HostAddress>& addresses);
+// at most until deadline. Found: the addresses; None: the name server said
+// no such name exists; Unknown: an error, no answer before the deadline, no
+// way to ask.
+Answered LookUpAddresses(const CString& name, LookupDeadline& deadline, GrowingList<HostAddress>& addresses);
 
 // What binding a socket to address answered: 0 when it could be bound,
 // the error otherwise (-1 where no socket could be tried). No connection is

@@ -7,13 +7,6 @@
 namespace
 {
 
-enum class IdRead
-{
-    Read,
-    NotThere,
-    Failed,
-};
-
 // Whether its parent lists the entry at prefix as a link; false when the
 // listing does not answer (for a folder just opened there, even "not there"
 // only says that something changed in between).
@@ -32,24 +25,24 @@ bool ReadListedAsLink(const CString& prefix, bool& link)
 // root, not the place itself) must be no link: the place was read where
 // every folder really is, so a link there now stands where a folder stood,
 // and the folders it leads through are not the ones above the place.
-IdRead ReadIdOf(const CString& prefix, bool onTheWay, ULONGLONG& id)
+Answer<ULONGLONG> ReadIdOf(const CString& prefix, bool onTheWay)
 {
     // The long-path form opens folders deeper than MAX_PATH and takes the names as they stand.
     ScopedFileHandle folder(CreateFileW(L"\\\\?\\" + prefix, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!folder.IsValid())
-        return IsNotThere(GetLastError()) ? IdRead::NotThere : IdRead::Failed;
+    const Answered opened = OpenAnswer(folder.IsValid(), GetLastError());
+    if (opened != Answered::Found)
+        return opened == Answered::None ? Answer<ULONGLONG>::None() : Answer<ULONGLONG>::Unknown();
     HandleFacts facts;
     if (!ReadHandleFacts(folder.Get(), facts))
-        return IdRead::Failed;
+        return Answer<ULONGLONG>::Unknown();
     if (onTheWay)
     {
         bool listedAsLink = false;
         if (!ReadListedAsLink(prefix, listedAsLink) || IsLinkOnTheWay(facts, listedAsLink))
-            return IdRead::Failed;
+            return Answer<ULONGLONG>::Unknown();
     }
-    id = facts.id;
-    return IdRead::Read;
+    return Answer<ULONGLONG>::Of(facts.id);
 }
 
 } // namespace
@@ -90,13 +83,15 @@ LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, Lin
         // The last is opened as itself, so it is never taken from what a prefix's open learnt.
         if (last || !cache || !cache->Find(prefix, id))
         {
-            switch (ReadIdOf(prefix, !last && end > 3, id))
+            const Answer<ULONGLONG> read = ReadIdOf(prefix, !last && end > 3);
+            switch (read.Kind())
             {
-            case IdRead::NotThere:
+            case Answered::None:
                 return lineage.ids.empty() ? LineageRead::NoDrive : LineageRead::UpToMissing;
-            case IdRead::Failed:
+            case Answered::Unknown:
                 return LineageRead::Failed;
-            case IdRead::Read:
+            case Answered::Found:
+                id = read.Value();
                 if (cache && !last)
                     cache->Add(prefix, id);
                 break;
