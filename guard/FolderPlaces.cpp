@@ -2,21 +2,13 @@
 
 #include "host/DrivePath.h"
 #include "host/FileHandles.h"
+#include "host/FolderAnswers.h"
 #include "host/GrowingText.h"
 #include "host/PathJoin.h"
 #include "host/ScopedHandles.h"
 
 namespace
 {
-
-// The full path Windows makes of text: "." and ".." resolved, "/" read as a
-// separator, trailing dots and spaces dropped, as every Win32 open does.
-bool FullPathOf(const CString& text, CString& full)
-{
-    return ReadGrowingText([&](wchar_t* buffer, DWORD capacity) {
-        return GetFullPathNameW(text, capacity, buffer, nullptr);
-    }, full);
-}
 
 bool HasMissingAncestor(const CString& full, const Lookups& lookups)
 {
@@ -28,35 +20,20 @@ bool HasMissingAncestor(const CString& full, const Lookups& lookups)
     return false;
 }
 
-// Whether the folder's parent lists a link under its name: false, and the
-// list incomplete, when nothing answers for the name.
-bool ReadListedAsLink(const CString& full, bool& link, ProtectedFolders& folders)
-{
-    const DWORD attributes = GetFileAttributesW(L"\\\\?\\" + full);
-    link = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        folders.Take(Answered::Unknown);
-    return attributes != INVALID_FILE_ATTRIBUTES;
-}
-
 // A link's own place as its folder lists it: where its parent really is, and
 // its own long name.
 void AddListedPlace(const CString& full, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out)
 {
-    WIN32_FIND_DATAW listed;
-    ScopedFindHandle find(FindFirstFileW(L"\\\\?\\" + full, &listed));
-    if (!find.IsValid())
-    {
-        folders.Take(Answered::Unknown);
+    const Answer<CString> listed = ReadListedName(full);
+    if (!folders.Take(listed))
         return;
-    }
     int separator = full.GetLength() - 1;
     while (separator > 2 && full[separator] != L'\\')
         --separator;
     PlacedFolders parent;
     ResolveInto(full.Left(separator > 2 ? separator : 3), folders, lookups, parent);
     for (int i = 0; i < parent.places.GetSize(); ++i)
-        out.Add(JoinPath(parent.places[i], listed.cFileName));
+        out.Add(JoinPath(parent.places[i], listed.Value()));
 }
 
 // Where a folder that is not there would be: its nearest ancestor that is
@@ -81,13 +58,12 @@ CString PlaceOfMissing(const CString& full, ProtectedFolders& folders, Lookups& 
             place = *known;
         else
         {
-            ScopedFileHandle folder(CreateFileW(L"\\\\?\\" + ancestor, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            ScopedFileHandle folder;
             // Only "not there" sends the search further up; an ancestor that
             // is there and cannot be opened (access denied to an administrator
             // without backup rights, say, while the lookup below it still
             // answers "not found") leaves the place unknown.
-            const Answered there = OpenAnswer(folder.IsValid(), GetLastError());
+            const Answered there = OpenToLook(L"\\\\?\\" + ancestor, 0, folder);
             if (there == Answered::None)
             {
                 lookups.AddMissing(ancestor);
@@ -124,9 +100,7 @@ bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, 
     bool missing = HasMissingAncestor(full, lookups);
     if (!missing)
     {
-        folder = ScopedFileHandle(CreateFileW(L"\\\\?\\" + full, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
-        const Answered there = OpenAnswer(folder.IsValid(), GetLastError());
+        const Answered there = OpenToLook(L"\\\\?\\" + full, flags, folder);
         if (there == Answered::Found)
             return true;
         missing = there == Answered::None;
@@ -161,15 +135,13 @@ CString DrivePathOfDeviceForm(const CString& text)
 void ResolveDeviceForm(const CString& text, const CString& drivePath, ProtectedFolders& folders, Lookups& lookups,
                        PlacedFolders& out)
 {
-    ScopedFileHandle entry(CreateFileW(text, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!entry.IsValid())
+    ScopedFileHandle entry;
+    const Answered there = OpenToLook(text, FILE_FLAG_OPEN_REPARSE_POINT, entry);
+    if (!folders.Take(there))
     {
         // Not there: where it would be, as its drive path says.
-        if (OpenAnswer(false, GetLastError()) == Answered::None)
+        if (there == Answered::None)
             ResolveInto(drivePath, folders, lookups, out);
-        else
-            folders.Take(Answered::Unknown);
         return;
     }
     const CString place = ReadFolderPlace(entry.Get(), drivePath);
@@ -224,12 +196,10 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
     }
     // A text that is not absolute would be read against this process's own
     // current folder, not where the user's programs would read it.
-    CString full;
-    if (!IsAbsolutePath(text) || !FullPathOf(text, full))
-    {
-        folders.Take(Answered::Unknown);
+    const Answer<CString> fullPath = IsAbsolutePath(text) ? FullPathOf(text) : Answer<CString>::Unknown();
+    if (!folders.Take(fullPath))
         return;
-    }
+    CString full = fullPath.Value();
     // A folder named with a trailing separator is the folder itself.
     if (full.GetLength() > 3 && full[full.GetLength() - 1] == L'\\')
         full = full.Left(full.GetLength() - 1);
@@ -260,10 +230,10 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
     entry.Reset();
     if (full.GetLength() == 3)
         return;  // a drive's root is listed by no folder, and is no link
-    bool listedAsLink = false;
-    if (!ReadListedAsLink(full, listedAsLink, folders))
+    const Answer<bool> listedAsLink = ReadListedReparse(full);
+    if (!folders.Take(listedAsLink))
         return;
-    const LinkPlaces places = LinkPlacesToProtect(openedAsLink, listedAsLink);
+    const LinkPlaces places = LinkPlacesToProtect(openedAsLink, listedAsLink.Value());
     if (places.listedPlace)
         AddListedPlace(full, folders, lookups, out);
     if (!places.target)

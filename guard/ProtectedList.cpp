@@ -11,6 +11,7 @@
 #include "guard/UserVariables.h"
 #include "host/DrivePath.h"
 #include "host/PlaceLineage.h"
+#include "host/SystemFolders.h"
 #include "host/VariableExpansion.h"
 
 namespace

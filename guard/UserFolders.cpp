@@ -4,6 +4,7 @@
 
 #include "guard/UserVariables.h"
 #include "host/DrivePath.h"
+#include "host/FolderAnswers.h"
 #include "host/NameCompare.h"
 #include "host/PathJoin.h"
 #include "host/ScopedHandles.h"
@@ -126,14 +127,6 @@ void ReadMappedDrives(HKEY user, MappedDrives& drives, FolderNames& names)
             drives.remote[slot] = remote.Value();
     }
     RequireSameShape(network.Get(), shape, names);
-}
-
-// Whether this session has the drive: its root answers. Any other answer
-// leaves the letter to be explained.
-bool IsDriveHere(wchar_t letter)
-{
-    const wchar_t root[] = { letter, L':', L'\\', L'\0' };
-    return GetFileAttributesW(root) != INVALID_FILE_ATTRIBUTES;
 }
 
 // A user's home drive is mapped by the logon to the home share, with no

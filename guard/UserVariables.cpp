@@ -1,5 +1,7 @@
 #include "guard/UserVariables.h"
 
+#include "host/SystemFolders.h"
+
 namespace
 {
 
@@ -20,14 +22,6 @@ void AddVariablesOfKey(HKEY root, const CString& subkey, VariableTable& variable
         return;
     ForEachStringValue(key.Get(), OtherTypes::Skipped, names.complete,
                        [&](const CString& name, const CString& value, DWORD) { variables.Add(name, value); });
-}
-
-CString ProcessVariable(const wchar_t* name)
-{
-    CString value;
-    ReadGrowingText([name](wchar_t* buffer, DWORD capacity) { return GetEnvironmentVariableW(name, buffer, capacity); },
-                    value);
-    return value;
 }
 
 } // namespace
