@@ -68,21 +68,42 @@ bool SetDeletion(HANDLE handle, bool deleteOnClose)
     return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
-const DeletionCalls kSystemCalls = { &SetAttributes, &SetDeletion, &CountNames };
+bool SetDeletionIgnoringReadOnly(HANDLE handle)
+{
+    // FILE_DISPOSITION_INFO_EX with FILE_DISPOSITION_FLAG_DELETE and
+    // FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE (Windows 10 1809 and later).
+    const FILE_INFO_BY_HANDLE_CLASS kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+    ULONG flags = 0x1 | 0x10;
+    return SetFileInformationByHandle(handle, kDispositionInfoEx, &flags, sizeof flags) != FALSE;
+}
+
+const DeletionCalls kSystemCalls = { &SetAttributes, &SetDeletion, &CountNames, &SetDeletionIgnoringReadOnly };
+
+// Whether this process still asks for the deletion that ignores read-only.
+bool g_ignoreReadOnlyAnswers = true;
 
 } // namespace
 
 bool DeleteThroughHandle(HANDLE handle, const HandleFacts& facts)
 {
-    return DeleteThroughHandle(handle, facts, kSystemCalls);
+    return DeleteThroughHandle(handle, facts, kSystemCalls, g_ignoreReadOnlyAnswers);
 }
 
-bool DeleteThroughHandle(HANDLE handle, const HandleFacts& facts, const DeletionCalls& calls)
+bool DeleteThroughHandle(HANDLE handle, const HandleFacts& facts, const DeletionCalls& calls, bool& ignoreReadOnlyAnswers)
 {
     // Windows refuses to delete a read-only file or folder. The attribute
     // belongs to the file, not to this name of it.
     if (!(facts.attributes & FILE_ATTRIBUTE_READONLY))
         return calls.setDeletion(handle, true);
+    // Where the system deletes it as it stands, the attribute is never
+    // touched; where it does not (no such road, or Wine, which answers that
+    // the file cannot be deleted), the attribute is cleared from now on.
+    if (ignoreReadOnlyAnswers)
+    {
+        if (calls.setDeletionIgnoringReadOnly(handle))
+            return true;
+        ignoreReadOnlyAnswers = false;
+    }
     // A folder has one name; a file whose names cannot be counted may have more.
     const bool otherNames = !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) && calls.countNames(handle) != 1;
     if (!calls.setAttributes(handle, facts.attributes & ~FILE_ATTRIBUTE_READONLY))

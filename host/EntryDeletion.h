@@ -35,10 +35,12 @@ bool MatchesListing(const ExpectedEntry& expected, const HandleFacts& opened);
 bool IsAtListedPlace(const ExpectedEntry& expected, const wchar_t* openedPath, DWORD openedLength);
 
 // Deletes the entry behind handle, opened with DELETE and FILE_WRITE_ATTRIBUTES
-// (for a read-only one), when its last handle closes: read-only is cleared
-// first and, for a file that has or may have other names, put back once the
-// deletion is pending, so those names keep it. Where it cannot be put back,
-// the deletion is called off and the result is false.
+// (for a read-only one), when its last handle closes. A read-only one is
+// deleted as it stands where the system can (Windows 10 1809 and later);
+// elsewhere read-only is cleared first and, for a file that has or may have
+// other names, put back once the deletion is pending, so those names keep
+// it. Where it cannot be put back, the deletion is called off and the result
+// is false.
 bool DeleteThroughHandle(HANDLE handle, const HandleFacts& facts);
 
 // The system calls that deletion makes, apart, so that every outcome of each
@@ -48,8 +50,11 @@ struct DeletionCalls
     bool (*setAttributes)(HANDLE handle, DWORD attributes);
     bool (*setDeletion)(HANDLE handle, bool deleteOnClose);
     DWORD (*countNames)(HANDLE handle);  // 0 when the system cannot say
+    bool (*setDeletionIgnoringReadOnly)(HANDLE handle);  // marks it as it stands, attributes untouched
 };
-bool DeleteThroughHandle(HANDLE handle, const HandleFacts& facts, const DeletionCalls& calls);
+// ignoreReadOnlyAnswers: whether the deletion that ignores read-only is still
+// asked for; its first refusal turns it off.
+bool DeleteThroughHandle(HANDLE handle, const HandleFacts& facts, const DeletionCalls& calls, bool& ignoreReadOnlyAnswers);
 
 // Whether the entry called name with this id has gone from parent: parent
 // answers and the name is absent or names something else. An entry whose

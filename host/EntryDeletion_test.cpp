@@ -16,6 +16,8 @@ struct FakeFile
     DWORD attributes;
     bool deleteOnClose = false;
     int attributeWrites = 0;
+    bool ignoringReadOnlyWorks = false;  // Wine's answer: it cannot delete a read-only file
+    int ignoringReadOnlyAsked = 0;
 };
 FakeFile* g_file = nullptr;
 
@@ -39,6 +41,16 @@ DWORD FakeCountNames(HANDLE)
 {
     return g_file->names;
 }
+
+bool FakeSetDeletionIgnoringReadOnly(HANDLE)
+{
+    ++g_file->ignoringReadOnlyAsked;
+    if (g_file->ignoringReadOnlyWorks)
+        g_file->deleteOnClose = true;
+    return g_file->ignoringReadOnlyWorks;
+}
+
+const DeletionCalls kFakeCalls = { &FakeSetAttributes, &FakeSetDeletion, &FakeCountNames, &FakeSetDeletionIgnoringReadOnly };
 
 } // namespace
 
@@ -75,10 +87,47 @@ TEST(EntryDeletion, OtherNamesKeepReadOnlyOrTheDeletionFails)
         g_file = &file;
         HandleFacts facts;
         facts.attributes = row.attributes;
-        const DeletionCalls calls = { &FakeSetAttributes, &FakeSetDeletion, &FakeCountNames };
-        EXPECT_EQ(row.deleted, DeleteThroughHandle(nullptr, facts, calls));
+        bool ignoreReadOnlyAnswers = true;
+        EXPECT_EQ(row.deleted, DeleteThroughHandle(nullptr, facts, kFakeCalls, ignoreReadOnlyAnswers));
         EXPECT_EQ(row.deleteOnClose, file.deleteOnClose);
         EXPECT_EQ(row.attributesAfter, file.attributes);
+        // Refused once, the deletion that ignores read-only is not asked again.
+        const bool readOnly = (row.attributes & FILE_ATTRIBUTE_READONLY) != 0;
+        EXPECT_EQ(readOnly ? 1 : 0, file.ignoringReadOnlyAsked);
+        EXPECT_EQ(!readOnly, ignoreReadOnlyAnswers);
+        file = FakeFile{ row.clearWorks, row.markWorks, row.restoreWorks, row.names, row.attributes };
+        EXPECT_EQ(row.deleted, DeleteThroughHandle(nullptr, facts, kFakeCalls, ignoreReadOnlyAnswers));
+        EXPECT_EQ(0, file.ignoringReadOnlyAsked);
+        g_file = nullptr;
+    }
+}
+
+// Where the system deletes a read-only entry as it stands (Windows 10 1809
+// and later), its attribute is never touched: its other names keep it
+// whatever their count.
+TEST(EntryDeletion, ReadOnlyDeletedAsItStandsWhereTheSystemCan)
+{
+    const DWORD ro = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE;
+    struct { const char* what; DWORD attributes, names; } const rows[] = {
+        { "read-only, one name", ro, 1 },
+        { "read-only, two names", ro, 2 },
+        { "read-only, names unknown", ro, 0 },
+        { "read-only folder", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY, 0 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        FakeFile file = { false, false, false, row.names, row.attributes };
+        file.ignoringReadOnlyWorks = true;
+        g_file = &file;
+        HandleFacts facts;
+        facts.attributes = row.attributes;
+        bool ignoreReadOnlyAnswers = true;
+        EXPECT_TRUE(DeleteThroughHandle(nullptr, facts, kFakeCalls, ignoreReadOnlyAnswers));
+        EXPECT_TRUE(file.deleteOnClose);
+        EXPECT_EQ(0, file.attributeWrites);
+        EXPECT_EQ(row.attributes, file.attributes);
+        EXPECT_TRUE(ignoreReadOnlyAnswers);
         g_file = nullptr;
     }
 }

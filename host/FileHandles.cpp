@@ -27,8 +27,46 @@ bool HasLocalDrivePrefix(const wchar_t* path, DWORD length)
 
 const auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
 const auto kFileAttributeTagInformation = static_cast<FILE_INFORMATION_CLASS>(35);
+const auto kFileStatInformation = static_cast<FILE_INFORMATION_CLASS>(68);
+
+// FILE_STAT_INFORMATION (Windows 10 1709 and later): the id, attributes and
+// reparse tag in one answer.
+struct FileStatInformation
+{
+    LARGE_INTEGER fileId;
+    LARGE_INTEGER creationTime;
+    LARGE_INTEGER lastAccessTime;
+    LARGE_INTEGER lastWriteTime;
+    LARGE_INTEGER changeTime;
+    LARGE_INTEGER allocationSize;
+    LARGE_INTEGER endOfFile;
+    ULONG fileAttributes;
+    ULONG reparseTag;
+    ULONG numberOfLinks;
+    ACCESS_MASK effectiveAccess;
+};
+
+// Whether the one-query road is still worth asking in this process: a
+// system that has no such class says so once.
+bool g_statAnswered = true;
+
+void KeepFacts(ULONGLONG id, DWORD attributes, DWORD reparseTag, HandleFacts& facts)
+{
+    facts.id = id;
+    facts.attributes = attributes;
+    facts.reparseTag = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? reparseTag : 0;
+}
 
 } // namespace
+
+bool IsClassUnavailable(LONG status)
+{
+    const LONG kInvalidInfoClass = static_cast<LONG>(0xC0000003);
+    const LONG kInvalidParameter = static_cast<LONG>(0xC000000D);
+    const LONG kNotSupported = static_cast<LONG>(0xC00000BB);
+    return status == kInvalidInfoClass || status == kStatusUnavailable || status == kInvalidParameter ||
+           status == kNotSupported;
+}
 
 LONG OpenRelative(HANDLE parent, const wchar_t* name, int length, ACCESS_MASK access, ULONG share, ULONG options,
                   HANDLE* handle)
@@ -64,14 +102,25 @@ bool ReadHandleFacts(HANDLE handle, HandleFacts& facts)
     if (!query)
         return false;
     IO_STATUS_BLOCK io;
+    if (g_statAnswered)
+    {
+        // One query where the system has it (Windows 10 and later); the
+        // deletion asks it of every entry.
+        FileStatInformation stat;
+        const LONG status = query(handle, &io, &stat, sizeof stat, kFileStatInformation);
+        if (status >= 0)
+        {
+            KeepFacts(static_cast<ULONGLONG>(stat.fileId.QuadPart), stat.fileAttributes, stat.reparseTag, facts);
+            return true;
+        }
+        g_statAnswered = !IsClassUnavailable(status);
+    }
     LARGE_INTEGER id;
     FILE_ATTRIBUTE_TAG_INFORMATION tag;
     if (query(handle, &io, &id, sizeof id, kFileInternalInformation) < 0 ||
         query(handle, &io, &tag, sizeof tag, kFileAttributeTagInformation) < 0)
         return false;
-    facts.id = static_cast<ULONGLONG>(id.QuadPart);
-    facts.attributes = tag.FileAttributes;
-    facts.reparseTag = (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? tag.ReparseTag : 0;
+    KeepFacts(static_cast<ULONGLONG>(id.QuadPart), tag.FileAttributes, tag.ReparseTag, facts);
     return true;
 }
 

@@ -54,7 +54,13 @@ struct HandleFacts
     DWORD reparseTag = 0;   // valid when attributes carry FILE_ATTRIBUTE_REPARSE_POINT
     ULONGLONG id = 0;
 };
+// Read in one query where the system has one for all three (Windows 10 and
+// later), else in two; a system that says it has no such class is not asked
+// again in this process.
 bool ReadHandleFacts(HANDLE handle, HandleFacts& facts);
+// Whether a query's status says the system has no such information class
+// at all (it would answer no handle), rather than that this handle failed.
+bool IsClassUnavailable(LONG status);
 
 // Whether an entry with these attributes and reparse tag is a link: a name
 // surrogate (symbolic link, junction, mount point), or a reparse point whose

@@ -46,3 +46,22 @@ TEST(OpenAnswer, OnlyNotThereIsCertainlyNothing)
         EXPECT_EQ(row.expected, OpenAnswer(row.opened, row.error));
     }
 }
+
+// Only an answer that the system has no such class stops the one-query road
+// for the rest of the run; a handle that failed it is read the other way
+// and the next one asked again.
+TEST(FileHandles, OnlyAClassTheSystemLacksStopsTheOneQueryRoad)
+{
+    struct { const char* answer; ULONG status; bool unavailable; } const rows[] = {
+        { "STATUS_INVALID_INFO_CLASS", 0xC0000003, true },
+        { "STATUS_NOT_IMPLEMENTED", 0xC0000002, true },
+        { "STATUS_INVALID_PARAMETER", 0xC000000D, true },
+        { "STATUS_NOT_SUPPORTED", 0xC00000BB, true },
+        { "STATUS_ACCESS_DENIED", 0xC0000022, false },
+        { "STATUS_INVALID_HANDLE", 0xC0000008, false },
+        { "STATUS_BUFFER_TOO_SMALL", 0xC0000023, false },
+        { "STATUS_SUCCESS", 0, false },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.unavailable, IsClassUnavailable(static_cast<LONG>(row.status))) << row.answer;
+}
