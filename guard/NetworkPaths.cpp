@@ -117,7 +117,7 @@ Answer<CString> JudgeShare(const CString& share, const CString& windows, const S
         return windows.IsEmpty() ? Answer<CString>::Unknown() : Answer<CString>::Of(windows);
     if (SameName(share, L"IPC$"))
         return Answer<CString>::None();
-    if (record.state != ShareRecord::State::Read)
+    if (record.state != Answered::Found)
         return Answer<CString>::Unknown();
     for (int i = 0; i < record.lines.GetSize(); ++i)
     {

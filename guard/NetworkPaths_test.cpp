@@ -130,27 +130,27 @@ TEST(NetworkPaths, LoopbackAndUnspecifiedAddressesAreThisMachine)
 
 TEST(NetworkPaths, TheFolderAShareServes)
 {
-    auto record = [](ShareRecord::State state, std::initializer_list<const wchar_t*> lines) {
+    auto record = [](Answered state, std::initializer_list<const wchar_t*> lines) {
         ShareRecord made;
         made.state = state;
         for (const wchar_t* line : lines)
             made.lines.Add(line);
         return made;
     };
-    const ShareRecord absent = record(ShareRecord::State::Absent, {});
+    const ShareRecord absent = record(Answered::None, {});
     struct { const wchar_t* share; ShareRecord record; Answered expected; const wchar_t* folder; } const rows[] = {
         { L"C$", absent, Answered::Found, L"C:\\" },
         { L"d$", absent, Answered::Found, L"d:\\" },
         { L"ADMIN$", absent, Answered::Found, L"C:\\windows" },
         { L"admin$", absent, Answered::Found, L"C:\\windows" },
         { L"IPC$", absent, Answered::None, L"" },
-        { L"Data", record(ShareRecord::State::Read, { L"MaxUses=4294967295", L"Path=D:\\Shared Data", L"Type=0" }),
+        { L"Data", record(Answered::Found, { L"MaxUses=4294967295", L"Path=D:\\Shared Data", L"Type=0" }),
           Answered::Found, L"D:\\Shared Data" },
-        { L"Data", record(ShareRecord::State::Read, { L"path=D:\\Shared" }), Answered::Found, L"D:\\Shared" },
+        { L"Data", record(Answered::Found, { L"path=D:\\Shared" }), Answered::Found, L"D:\\Shared" },
         { L"Data", absent, Answered::Unknown, L"" },                                        // no such share here
-        { L"Data", record(ShareRecord::State::Failed, {}), Answered::Unknown, L"" },
-        { L"Data", record(ShareRecord::State::Read, { L"Type=0" }), Answered::Unknown, L"" },  // no path
-        { L"Data", record(ShareRecord::State::Read, { L"Path=\\\\host\\Data" }), Answered::Unknown, L"" },  // not a drive path
+        { L"Data", record(Answered::Unknown, {}), Answered::Unknown, L"" },
+        { L"Data", record(Answered::Found, { L"Type=0" }), Answered::Unknown, L"" },  // no path
+        { L"Data", record(Answered::Found, { L"Path=\\\\host\\Data" }), Answered::Unknown, L"" },  // not a drive path
         { L"CC$", absent, Answered::Unknown, L"" },
     };
     for (const auto& row : rows)

@@ -1,6 +1,7 @@
 #include "host/ThisMachine.h"
 
 #include "host/GrowingText.h"
+#include "host/RegistryAnswers.h"
 #include "host/RegistryText.h"
 #include "host/ScopedHandles.h"
 
@@ -51,39 +52,37 @@ bool AddComputerName(COMPUTER_NAME_FORMAT format, CStringArray& names)
 }
 
 // A list of lines that this machine's server keeps in a value under
-// HKLM: Absent when the key or the value is not there, Failed when it is
+// HKLM: None when the key or the value is not there, Unknown when it is
 // there and is not read, or is not such a list (a single string counts as
 // one line where single allows it).
-ShareRecord::State ReadServerLines(const wchar_t* keyName, const CString& value, bool single, CStringArray& lines)
+Answered ReadServerLines(const wchar_t* keyName, const CString& value, bool single, CStringArray& lines)
 {
     ScopedRegKey key;
-    const LONG status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyName, 0, KEY_READ | KEY_WOW64_64KEY, key.Receive());
-    if (status == ERROR_FILE_NOT_FOUND)
-        return ShareRecord::State::Absent;
-    if (status != ERROR_SUCCESS)
-        return ShareRecord::State::Failed;
+    const Answered opened = OpenKeyToRead(HKEY_LOCAL_MACHINE, keyName, key);
+    if (opened != Answered::Found)
+        return opened;
     RegistryData data;
     switch (ReadRegistryValue(key.Get(), value, kLongestRecordBytes, data))
     {
     case ValueRead::Absent:
-        return ShareRecord::State::Absent;
+        return Answered::None;
     case ValueRead::TooLong:
     case ValueRead::Failed:
-        return ShareRecord::State::Failed;
+        return Answered::Unknown;
     case ValueRead::Read:
         break;
     }
     if (data.type != REG_MULTI_SZ && !(single && data.type == REG_SZ))
-        return ShareRecord::State::Failed;
+        return Answered::Unknown;
     lines = LinesOf(data);
-    return ShareRecord::State::Read;
+    return Answered::Found;
 }
 
 // The other names this machine's server answers to; false when they are there and cannot be read.
 bool AddOptionalNames(CStringArray& names)
 {
     CStringArray optional;
-    if (ReadServerLines(kServerParametersKey, L"OptionalNames", true, optional) == ShareRecord::State::Failed)
+    if (ReadServerLines(kServerParametersKey, L"OptionalNames", true, optional) == Answered::Unknown)
         return false;
     for (int i = 0; i < optional.GetSize(); ++i)
         names.Add(optional[i]);

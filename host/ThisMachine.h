@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "afx/afxstr.h"
+#include "host/Answer.h"
 
 // The names this machine answers to on the network.
 struct ThisMachine
@@ -21,15 +22,9 @@ ThisMachine ReadThisMachine();
 // LanmanServer\Shares, a list of "Key=value" lines.
 struct ShareRecord
 {
-    enum class State
-    {
-        Read,
-        Absent,
-        Failed,  // there, and not read, or not a list of lines
-    };
-    State state = State::Failed;
+    Answered state = Answered::Unknown;  // None: no such record; Unknown: there, and not read, or not a list of lines
     CStringArray lines;
 };
 
-// The record of share; Absent when the server records no such share.
+// The record of share; None when the server records no such share.
 ShareRecord ReadShareRecord(const CString& share);
