@@ -2,6 +2,7 @@
 
 #include "host/DrivePath.h"
 #include "host/FileHandles.h"
+#include "host/FolderAnswers.h"
 #include "host/ScopedHandles.h"
 
 namespace
@@ -28,9 +29,8 @@ bool ReadListedAsLink(const CString& prefix, bool& link)
 Answer<ULONGLONG> ReadIdOf(const CString& prefix, bool onTheWay)
 {
     // The long-path form opens folders deeper than MAX_PATH and takes the names as they stand.
-    ScopedFileHandle folder(CreateFileW(L"\\\\?\\" + prefix, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    const Answered opened = OpenAnswer(folder.IsValid(), GetLastError());
+    ScopedFileHandle folder;
+    const Answered opened = OpenToLook(L"\\\\?\\" + prefix, FILE_FLAG_OPEN_REPARSE_POINT, folder);
     if (opened != Answered::Found)
         return opened == Answered::None ? Answer<ULONGLONG>::None() : Answer<ULONGLONG>::Unknown();
     HandleFacts facts;
