@@ -124,8 +124,9 @@ struct Mover
 {
     std::wstring folder;
     std::wstring away;
+    std::wstring inside;  // the held location's name inside folder
     volatile LONG stop = 0;
-    volatile LONG moved = 0;
+    volatile LONG moved = 0;  // moves that took the location with them
     int refused = 0;
 };
 
@@ -139,7 +140,11 @@ DWORD WINAPI MoveAwayAndBack(void* parameter)
             ++mover.refused;
             continue;
         }
-        InterlockedIncrement(&mover.moved);
+        // Once Remove has deleted the location and let its folders go, a
+        // move is no one's business; one that took the location along was
+        // made while it was held.
+        if (GetFileAttributesW((mover.away + L"\\" + mover.inside).c_str()) != INVALID_FILE_ATTRIBUTES)
+            InterlockedIncrement(&mover.moved);
         MoveFileExW(mover.away.c_str(), mover.folder.c_str(), 0);
     }
     return 0;
@@ -384,7 +389,8 @@ TEST_F(DeletionRace, FolderAboveAHeldLocationCannotBeMovedByAWindowsProgram)
     Mover mover;
     mover.folder = kRoot + L"\\Owned";
     mover.away = kRoot + L"\\Owned Away";
-    const std::wstring location = mover.folder + L"\\VELTOR";
+    mover.inside = L"VELTOR";
+    const std::wstring location = mover.folder + L"\\" + mover.inside;
     CreateFolders(location);
     const std::string made = ShellOutput(MakeFiles(UnixPath(location)));
     ASSERT_EQ(kFilesPerFolder, CountFiles(location)) << "no location made: " << made;
