@@ -95,5 +95,6 @@ bool MayDeleteHeldFolder(const PinnedFolder& folder, ProtectedFoldersOnce& guard
 {
     // The root it was reached from stands in for the drive where the final
     // path is too long to read; the place made that way must open to this folder.
-    return MayDeleteAt(folder, ReadFolderPlace(folder.handle.Get(), folder.finalPath), guard);
+    const Answer<CString> place = ReadFolderPlace(folder.handle.Get(), folder.finalPath);
+    return place.Found() && MayDeleteAt(folder, place.Value(), guard);
 }

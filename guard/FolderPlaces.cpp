@@ -1,3 +1,4 @@
+// Each folder a source names placed where it really is, links and drive aliases resolved.
 #include "guard/FolderPlaces.h"
 
 #include "host/DrivePath.h"
@@ -6,6 +7,31 @@
 #include "host/GrowingText.h"
 #include "host/PathJoin.h"
 #include "host/ScopedHandles.h"
+
+void Lookups::ReadDrive(int index)
+{
+    if (m_driveRead[index])
+        return;
+    m_driveRead[index] = true;
+    const Answer<CString> device = ReadDriveDevice(static_cast<wchar_t>(L'A' + index));
+    m_driveHere[index] = device.Kind();
+    const bool recorded = device.Found() && !device.Value().IsEmpty();
+    m_driveNetwork[index] = recorded ? NetworkPathOfDevice(device.Value()) : Answer<CString>::None();
+}
+
+const Answer<CString>& Lookups::NetworkOfDrive(wchar_t letter)
+{
+    const int index = DriveIndex(letter);
+    ReadDrive(index);
+    return m_driveNetwork[index];
+}
+
+Answered Lookups::HasDrive(wchar_t letter)
+{
+    const int index = DriveIndex(letter);
+    ReadDrive(index);
+    return m_driveHere[index];
+}
 
 namespace
 {
@@ -71,10 +97,11 @@ CString PlaceOfMissing(const CString& full, ProtectedFolders& folders, Lookups& 
             }
             if (!folders.Take(there))
                 return full;
-            // One Windows names on no local drive is where the removal never reaches: the text stands.
-            place = ReadFolderPlace(folder.Get(), ancestor);
-            if (place.IsEmpty())
+            // One Windows names on no drive is where the removal never reaches: the text stands.
+            const Answer<CString> placed = ReadFolderPlace(folder.Get(), ancestor);
+            if (!folders.Take(placed))
                 return full;
+            place = placed.Value();
             lookups.foundPlace.Add(PathKey(ancestor), place);
         }
         nearestPlace = place;
@@ -111,8 +138,10 @@ bool OpenProtected(const CString& full, DWORD flags, ProtectedFolders& folders, 
         out.Add(full);
         lookups.AddMissing(full);
         const CString place = PlaceOfMissing(full, folders, lookups);
-        if (place != full)
+        if (place != full && IsDrivePath(place))
             out.Add(place);
+        else if (place != full)
+            ResolveInto(place, folders, lookups, out);  // on a share: where this machine's share leads
     }
     else
         folders.Take(Answered::Unknown);
@@ -144,34 +173,36 @@ void ResolveDeviceForm(const CString& text, const CString& drivePath, ProtectedF
             ResolveInto(drivePath, folders, lookups, out);
         return;
     }
-    const CString place = ReadFolderPlace(entry.Get(), drivePath);
+    const Answer<CString> place = ReadFolderPlace(entry.Get(), drivePath);
     entry.Reset();
-    if (place.IsEmpty())
-        folders.Take(Answered::Unknown);
-    else
-        ResolveInto(place, folders, lookups, out);
+    // One Windows names on no drive is protected where its text names it, as it stands.
+    if (place.Kind() == Answered::None)
+        out.Add(drivePath);
+    else if (folders.Take(place))
+        ResolveInto(place.Value(), folders, lookups, out);
 }
 
-// A network path: where it leads on the local disk when it is this machine's,
-// nothing here when it is another's.
-void ResolveNetworkPath(const NetworkPath& path, const CString& full, ProtectedFolders& folders, Lookups& lookups,
-                        PlacedFolders& out)
+// A network path: where this machine's share of its name leads on the local
+// disk; nothing here where this machine has no such share.
+void ResolveNetworkPath(const NetworkPath& path, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out)
 {
-    CString local;
-    switch (lookups.network.Place(path, folders.windows, local))
-    {
-    case kThisMachine:
-        // Always a drive path (a share's folder is one), so this ends.
-        if (!local.IsEmpty())
-            ResolveInto(local, folders, lookups, out);
-        break;
-    case kAnotherMachine:
-        out.Add(full);  // no place the removal reaches: its text stands for it
-        break;
-    case Answered::Unknown:
-        folders.Take(Answered::Unknown);
-        break;
-    }
+    const Answer<CString> local = lookups.network.Place(path, folders.windows);
+    // Always a drive path (a share's folder is one), so this ends.
+    if (folders.Take(local))
+        ResolveInto(local.Value(), folders, lookups, out);
+}
+
+// A text on a drive letter this session maps to a share is where that share
+// leads, never opened; false for a drive of this machine's own.
+bool ResolveOnMappedDrive(const CString& full, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out)
+{
+    const Answer<CString>& network = lookups.NetworkOfDrive(full[0]);
+    if (network.Kind() == Answered::None)
+        return false;
+    NetworkPath path;
+    if (folders.Take(network) && SplitNetworkPath(JoinPath(network.Value(), full.Mid(3)), path))
+        ResolveNetworkPath(path, folders, lookups, out);
+    return true;
 }
 
 } // namespace
@@ -189,7 +220,7 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
     if (IsDeviceForm(text))
     {
         if (SplitNetworkPath(text, network))
-            ResolveNetworkPath(network, text, folders, lookups, out);
+            ResolveNetworkPath(network, folders, lookups, out);
         else
             folders.Take(Answered::Unknown);
         return;
@@ -206,11 +237,13 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
     if (!IsDrivePath(full))
     {
         if (SplitNetworkPath(full, network))
-            ResolveNetworkPath(network, full, folders, lookups, out);
+            ResolveNetworkPath(network, folders, lookups, out);
         else
             folders.Take(Answered::Unknown);
         return;
     }
+    if (ResolveOnMappedDrive(full, folders, lookups, out))
+        return;
     ScopedFileHandle entry;
     if (!OpenProtected(full, FILE_FLAG_OPEN_REPARSE_POINT, folders, lookups, out, entry))
         return;
@@ -220,12 +253,16 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
         folders.Take(Answered::Unknown);
         return;
     }
-    // A folder Windows names on no local drive is no place the removal reaches.
-    const CString place = ReadFolderPlace(entry.Get(), full);
-    if (place.IsEmpty())
+    // A folder Windows names on no drive is protected where its text names it.
+    const Answer<CString> place = ReadFolderPlace(entry.Get(), full);
+    if (place.Kind() == Answered::None)
         out.Add(full);
+    else if (!folders.Take(place))
+        return;
+    else if (IsDrivePath(place.Value()))
+        out.Add(place.Value(), facts.id);
     else
-        out.Add(place, facts.id);
+        ResolveInto(place.Value(), folders, lookups, out);
     const bool openedAsLink = IsLink(facts.attributes, facts.reparseTag);
     entry.Reset();
     if (full.GetLength() == 3)
@@ -241,19 +278,25 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
     ScopedFileHandle target;
     if (!OpenProtected(full, 0, folders, lookups, out, target))
         return;
-    const CString targetPlace = ReadFolderPlace(target.Get(), full);
-    HandleFacts targetFacts;
-    // A target on no local drive is none the removal reaches (its place
-    // cannot be told apart from one Windows failed to name: left as it was).
-    // One placed without an id could be replaced unseen before its lineage is read.
-    if (targetPlace.IsEmpty())
+    // A target on no drive is none the removal reaches; one on a share is
+    // where this machine's share leads. One placed without an id could be
+    // replaced unseen before its lineage is read.
+    const Answer<CString> targetPlace = ReadFolderPlace(target.Get(), full);
+    if (!folders.Take(targetPlace))
         return;
+    if (!IsDrivePath(targetPlace.Value()))
+    {
+        target.Reset();
+        ResolveInto(targetPlace.Value(), folders, lookups, out);
+        return;
+    }
+    HandleFacts targetFacts;
     if (!ReadHandleFacts(target.Get(), targetFacts))
     {
         folders.Take(Answered::Unknown);
         return;
     }
-    out.Add(targetPlace, targetFacts.id);
+    out.Add(targetPlace.Value(), targetFacts.id);
 }
 
 CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& lookups, ULONGLONG& id)

@@ -22,6 +22,19 @@ struct Lookups
 
     bool IsMissing(const CString& path) const { return missing.Find(PathKey(path)) != nullptr; }
     void AddMissing(const CString& path) { missing.Add(PathKey(path), true); }
+
+    // What this session's drive letter leads to, read once: the network path
+    // of a mapped drive, None for a drive of this machine, or no drive at all.
+    const Answer<CString>& NetworkOfDrive(wchar_t letter);
+    // Whether this session has the drive letter, as the system records it.
+    Answered HasDrive(wchar_t letter);
+
+private:
+    void ReadDrive(int index);
+
+    bool m_driveRead[26] = {};
+    Answered m_driveHere[26] = {};
+    Answer<CString> m_driveNetwork[26];
 };
 
 // Places where protected folders are, each with the id of the folder opened
@@ -44,8 +57,10 @@ struct PlacedFolders
 // judged is what was opened), and, for a link, where it leads too. A folder
 // that is not there is protected by its full path and where it would be; one
 // that is there and cannot be opened leaves the list incomplete. A network
-// path to this machine is taken where it leads on the local disk; one to
-// another machine protects nothing here; any other text that names no drive
+// path is taken where this machine's share of its name leads on the local
+// disk, and so is a text on a drive this session maps to a share: neither is
+// opened; a share name this machine does not have protects nothing here; any
+// other text that names no drive
 // path (a device, a server without a share), and a text that is not
 // absolute, leave the list incomplete.
 void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out);

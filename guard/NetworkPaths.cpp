@@ -22,17 +22,6 @@ bool SameName(const CString& a, const CString& b)
     return aLength > 0 && EqualIgnoringCase(a, aLength, b, bLength);
 }
 
-bool Holds(const CStringArray& list, const CString& item)
-{
-    for (int i = 0; i < list.GetSize(); ++i)
-    {
-        if (SameName(list[i], item))
-            return true;
-    }
-    return false;
-}
-
-
 } // namespace
 
 bool SplitNetworkPath(const CString& text, NetworkPath& path)
@@ -60,73 +49,67 @@ bool SplitNetworkPath(const CString& text, NetworkPath& path)
     return true;
 }
 
-bool IsNameOf(const ThisMachine& machine, const CString& server)
+Answer<CString> JudgeShare(const NetworkPath& path, const CString& windows, const ShareRecord& record)
 {
-    return Holds(machine.names, server);
-}
-
-bool IsLoopbackOrUnspecified(const BYTE* address, int length)
-{
-    static const BYTE kMapped[12] = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff };
-    if (length == 16 && memcmp(address, kMapped, sizeof kMapped) == 0)
-        return IsLoopbackOrUnspecified(address + 12, 4);
-    if (length == 4)
-        return address[0] == 127 || (address[0] == 0 && address[1] == 0 && address[2] == 0 && address[3] == 0);
-    if (length != 16)
-        return false;
-    for (int i = 0; i < 15; ++i)
+    // What a web server serves is no share of the machine's, wherever it runs.
+    if (path.server.Find(L"@") >= 0)
+        return Answer<CString>::Unknown();
+    const CString& share = path.share;
+    switch (record.state)
     {
-        if (address[i] != 0)
-            return false;
+    case Answered::Unknown:
+        return Answer<CString>::Unknown();
+    case Answered::Found:
+        for (int i = 0; i < record.lines.GetSize(); ++i)
+        {
+            const CString& line = record.lines[i];
+            if (!StartsWithIgnoringCase(line, L"Path="))
+                continue;
+            // A share served from anywhere but a local drive is not followed further.
+            const CString folder = line.Mid(5);
+            return IsDrivePath(folder) ? Answer<CString>::Of(folder) : Answer<CString>::Unknown();
+        }
+        return Answer<CString>::Unknown();
+    case Answered::None:
+        break;
     }
-    return address[15] <= 1;  // "::" and "::1"
-}
-
-Answered JudgeBinding(int error)
-{
-    if (error == 0)
-        return kThisMachine;
-    // Any other error (no such family here, no socket, a scope missing) tells nothing.
-    return error == WSAEADDRNOTAVAIL ? kAnotherMachine : Answered::Unknown;
-}
-
-Answered JudgeServer(const CString& server, const ThisMachine& machine, const ServerAddresses& resolved)
-{
-    // A WebDAV form ("server@SSL", "server@8080"): what a web server serves
-    // is no share of the machine's, wherever it runs.
-    if (server.Find(L"@") >= 0)
-        return Answered::Unknown;
-    if (IsNameOf(machine, server))
-        return kThisMachine;
-    // A name nothing answers to may still be this machine's by a road the
-    // lookup does not take (a NetBIOS or LLMNR name, a DFS namespace).
-    if (resolved.lookup != Answered::Found)
-        return Answered::Unknown;
-    if (resolved.own > 0)
-        return kThisMachine;
-    if (resolved.unknown > 0)
-        return Answered::Unknown;
-    return machine.complete ? kAnotherMachine : Answered::Unknown;
-}
-
-Answer<CString> JudgeShare(const CString& share, const CString& windows, const ShareRecord& record)
-{
     if (share.GetLength() == 2 && IsDriveLetter(share[0]) && share[1] == L'$')
         return Answer<CString>::Of(share.Left(1) + L":\\");
     if (SameName(share, L"ADMIN$"))
         return windows.IsEmpty() ? Answer<CString>::Unknown() : Answer<CString>::Of(windows);
-    if (SameName(share, L"IPC$"))
-        return Answer<CString>::None();
-    if (record.state != Answered::Found)
-        return Answer<CString>::Unknown();
-    for (int i = 0; i < record.lines.GetSize(); ++i)
+    return Answer<CString>::None();
+}
+
+Answer<CString> NetworkPathOfDevice(const CString& device)
+{
+    static const wchar_t* const kNetworkDevices[] = {
+        L"\\Device\\LanmanRedirector\\",
+        L"\\Device\\Mup\\;LanmanRedirector\\",
+    };
+    for (const wchar_t* prefix : kNetworkDevices)
     {
-        const CString& line = record.lines[i];
-        if (!StartsWithIgnoringCase(line, L"Path="))
+        if (!StartsWithIgnoringCase(device, prefix))
             continue;
-        // A share served from anywhere but a local drive is not followed further.
-        const CString folder = line.Mid(5);
-        return IsDrivePath(folder) ? Answer<CString>::Of(folder) : Answer<CString>::Unknown();
+        // Past the prefix, ";Q:<logon session>\server\share...".
+        const int length = static_cast<int>(wcslen(prefix));
+        const int separator = device.Find(L"\\", length);
+        if (device.GetLength() <= length || device[length] != L';' || separator < 0)
+            return Answer<CString>::Unknown();
+        NetworkPath path;
+        const CString network = L"\\" + device.Mid(separator);
+        return SplitNetworkPath(network, path) ? Answer<CString>::Of(network) : Answer<CString>::Unknown();
     }
+    if (StartsWithIgnoringCase(device, L"\\??\\UNC\\"))
+    {
+        NetworkPath path;
+        const CString network = L"\\" + device.Mid(7);
+        return SplitNetworkPath(network, path) ? Answer<CString>::Of(network) : Answer<CString>::Unknown();
+    }
+    // Another name for a local folder ("\??\C:\Folder"), or a volume of this machine.
+    if (StartsWithIgnoringCase(device, L"\\??\\") && IsDrivePath(device.Mid(4)))
+        return Answer<CString>::None();
+    if (StartsWithIgnoringCase(device, L"\\Device\\") && device.Find(L";") < 0 &&
+        !StartsWithIgnoringCase(device, L"\\Device\\Mup") && device.Find(L"Redirector") < 0)
+        return Answer<CString>::None();
     return Answer<CString>::Unknown();
 }

@@ -1,5 +1,5 @@
-// The plain decisions over network paths: how one is read, whether its server
-// is this machine, and which local folder a share of this machine serves.
+// The plain decisions over network paths: how one is read, which local folder
+// a share of this machine serves, and which share a drive letter maps.
 #include "guard/NetworkPaths.h"
 
 #include <gtest/gtest.h>
@@ -38,97 +38,11 @@ TEST(NetworkPaths, ReadAsWin32ReadsThem)
     }
 }
 
-// This machine is "HOST" (host.corp.example), and its server also answers to
-// "FILES-ALIAS". Found: the server is this machine; None: certainly another.
-TEST(NetworkPaths, TheServerIsThisMachineOnlyByItsNamesOrAddresses)
-{
-    ThisMachine machine;
-    for (const wchar_t* name : { L"localhost", L"HOST", L"host.corp.example", L"FILES-ALIAS" })
-        machine.names.Add(name);
-    machine.complete = true;
-    auto answered = [](Answered lookup, int own, int others, int unknown) {
-        ServerAddresses resolved;
-        resolved.lookup = lookup;
-        resolved.own = own;
-        resolved.others = others;
-        resolved.unknown = unknown;
-        return resolved;
-    };
-    const ServerAddresses failed = answered(Answered::Unknown, 0, 0, 0);
-    struct { const char* what; const wchar_t* server; ServerAddresses resolved; Answered expected; } const rows[] = {
-        { "localhost", L"LocalHost", failed, Answered::Found },
-        { "its NetBIOS name in another case", L"host", failed, Answered::Found },
-        { "its DNS name with the root's dot", L"HOST.corp.example.", failed, Answered::Found },
-        { "another name its server takes", L"files-alias", failed, Answered::Found },
-        { "an address of its own", L"10.0.0.5", answered(Answered::Found, 1, 0, 0), Answered::Found },
-        { "an alias that leads to it among others", L"www", answered(Answered::Found, 1, 1, 1), Answered::Found },
-        { "another machine's address", L"10.0.0.6", answered(Answered::Found, 0, 1, 0), Answered::None },
-        { "another machine's name", L"fileserver", answered(Answered::Found, 0, 2, 0), Answered::None },
-        { "a name nothing answers to", L"nosuch", answered(Answered::None, 0, 0, 0), Answered::Unknown },
-        { "this machine's web server (WebDAV)", L"localhost@SSL", failed, Answered::Unknown },
-        { "a web server on a port of its own", L"fileserver@8080", answered(Answered::Found, 0, 1, 0),
-          Answered::Unknown },
-        { "an address no one could tell", L"fe80::9", answered(Answered::Found, 0, 0, 1), Answered::Unknown },
-        { "another's and one no one could tell", L"mixed", answered(Answered::Found, 0, 1, 1), Answered::Unknown },
-        { "a lookup without a certain answer", L"slow", failed, Answered::Unknown },
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(row.what);
-        EXPECT_EQ(row.expected, JudgeServer(row.server, machine, row.resolved));
-    }
-    // Where a name of this machine could not be read, no server is another
-    // machine: it may be this one by the name that was not read.
-    machine.complete = false;
-    EXPECT_EQ(Answered::Unknown, JudgeServer(L"fileserver", machine, answered(Answered::Found, 0, 1, 0)));
-    EXPECT_EQ(Answered::Unknown, JudgeServer(L"nosuch", machine, answered(Answered::None, 0, 0, 0)));
-    EXPECT_EQ(Answered::Found, JudgeServer(L"HOST", machine, failed));
-}
-
-// Found: this machine's; None: certainly another's.
-TEST(NetworkPaths, AnAddressIsThisMachinesWhenItCanBeBound)
-{
-    struct { int error; Answered expected; } const rows[] = {
-        { 0, Answered::Found },
-        { 10049 /* WSAEADDRNOTAVAIL */, Answered::None },
-        { 10022 /* WSAEINVAL: a link-local address without its scope */, Answered::Unknown },
-        { 10047 /* WSAEAFNOSUPPORT */, Answered::Unknown },
-        { 10013 /* WSAEACCES */, Answered::Unknown },
-        { 10048 /* WSAEADDRINUSE */, Answered::Unknown },
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(row.error);
-        EXPECT_EQ(row.expected, JudgeBinding(row.error));
-    }
-}
-
-TEST(NetworkPaths, LoopbackAndUnspecifiedAddressesAreThisMachine)
-{
-    struct { const char* what; std::vector<BYTE> address; bool expected; } const rows[] = {
-        { "127.0.0.1", { 127, 0, 0, 1 }, true },
-        { "127.9.9.9", { 127, 9, 9, 9 }, true },
-        { "0.0.0.0", { 0, 0, 0, 0 }, true },
-        { "10.0.0.5", { 10, 0, 0, 5 }, false },
-        { "128.0.0.1", { 128, 0, 0, 1 }, false },
-        { "0.0.0.1", { 0, 0, 0, 1 }, false },
-        { "::1", { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 }, true },
-        { "::", { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }, true },
-        { "::2", { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2 }, false },
-        { "::ffff:127.0.0.1", { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 127, 0, 0, 1 }, true },
-        { "::ffff:0.0.0.0", { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0, 0, 0, 0 }, true },
-        { "::ffff:10.0.0.5", { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 10, 0, 0, 5 }, false },
-        { "fe80::1", { 0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 }, false },
-        { "1::1 (not ::1)", { 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 }, false },
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(row.what);
-        EXPECT_EQ(row.expected, IsLoopbackOrUnspecified(row.address.data(), static_cast<int>(row.address.size())));
-    }
-}
-
-TEST(NetworkPaths, TheFolderAShareServes)
+// Which local folder a path "\\server\share\..." reaches on this machine,
+// whatever the server is called: through a share this machine records, or an
+// administrative share it has without one. Found: that folder; None: no share
+// of that name here, so nothing here is reached.
+TEST(NetworkPaths, TheFolderAShareOfThisMachineServes)
 {
     auto record = [](Answered state, std::initializer_list<const wchar_t*> lines) {
         ShareRecord made;
@@ -138,30 +52,72 @@ TEST(NetworkPaths, TheFolderAShareServes)
         return made;
     };
     const ShareRecord absent = record(Answered::None, {});
-    struct { const wchar_t* share; ShareRecord record; Answered expected; const wchar_t* folder; } const rows[] = {
-        { L"C$", absent, Answered::Found, L"C:\\" },
-        { L"d$", absent, Answered::Found, L"d:\\" },
-        { L"ADMIN$", absent, Answered::Found, L"C:\\windows" },
-        { L"admin$", absent, Answered::Found, L"C:\\windows" },
-        { L"IPC$", absent, Answered::None, L"" },
-        { L"Data", record(Answered::Found, { L"MaxUses=4294967295", L"Path=D:\\Shared Data", L"Type=0" }),
+    struct { const wchar_t* server; const wchar_t* share; ShareRecord record; Answered expected; const wchar_t* folder; } const rows[] = {
+        { L"localhost", L"C$", absent, Answered::Found, L"C:\\" },
+        { L"files.corp.example", L"d$", absent, Answered::Found, L"d:\\" },       // any server's name
+        { L"127.0.0.1", L"ADMIN$", absent, Answered::Found, L"C:\\windows" },
+        { L"host", L"admin$", absent, Answered::Found, L"C:\\windows" },
+        { L"host", L"IPC$", absent, Answered::None, L"" },                           // no folder
+        { L"host", L"Data", record(Answered::Found, { L"MaxUses=4294967295", L"Path=D:\\Shared Data", L"Type=0" }),
           Answered::Found, L"D:\\Shared Data" },
-        { L"Data", record(Answered::Found, { L"path=D:\\Shared" }), Answered::Found, L"D:\\Shared" },
-        { L"Data", absent, Answered::Unknown, L"" },                                        // no such share here
-        { L"Data", record(Answered::Unknown, {}), Answered::Unknown, L"" },
-        { L"Data", record(Answered::Found, { L"Type=0" }), Answered::Unknown, L"" },  // no path
-        { L"Data", record(Answered::Found, { L"Path=\\\\host\\Data" }), Answered::Unknown, L"" },  // not a drive path
-        { L"CC$", absent, Answered::Unknown, L"" },
+        { L"elsewhere", L"Data", record(Answered::Found, { L"path=D:\\Shared" }), Answered::Found, L"D:\\Shared" },
+        // A record named like an administrative share says where that share is.
+        { L"host", L"D$", record(Answered::Found, { L"Path=E:\\Other" }), Answered::Found, L"E:\\Other" },
+        { L"host", L"Data", absent, Answered::None, L"" },                           // no such share here
+        { L"host", L"CC$", absent, Answered::None, L"" },
+        { L"host", L"Data", record(Answered::Unknown, {}), Answered::Unknown, L"" },
+        { L"host", L"C$", record(Answered::Unknown, {}), Answered::Unknown, L"" },
+        { L"host", L"Data", record(Answered::Found, { L"Type=0" }), Answered::Unknown, L"" },  // no path
+        { L"host", L"Data", record(Answered::Found, { L"Path=\\\\host\\Data" }), Answered::Unknown, L"" },  // not a drive path
+        { L"host@SSL", L"DavWWWRoot", absent, Answered::Unknown, L"" },              // what a web server serves
+        { L"host@8080", L"C$", absent, Answered::Unknown, L"" },
     };
     for (const auto& row : rows)
     {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(row.share)));
-        const Answer<CString> folder = JudgeShare(row.share, L"C:\\windows", row.record);
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.server) + L"\\" + row.share));
+        NetworkPath path;
+        path.server = row.server;
+        path.share = row.share;
+        const Answer<CString> folder = JudgeShare(path, L"C:\\windows", row.record);
         EXPECT_EQ(row.expected, folder.Kind());
         if (row.expected == Answered::Found)
         {
             EXPECT_STREQ(row.folder, folder.Value());
         }
     }
-    EXPECT_EQ(Answered::Unknown, JudgeShare(L"ADMIN$", L"", absent).Kind()) << "the Windows folder not known";
+    NetworkPath admin;
+    admin.server = L"host";
+    admin.share = L"ADMIN$";
+    EXPECT_EQ(Answered::Unknown, JudgeShare(admin, L"", absent).Kind()) << "the Windows folder not known";
+}
+
+// What a drive letter of this session leads to, from the device the system
+// records for it: a network redirector's names the share it maps; a volume,
+// or another name for a local folder, is this machine's own.
+TEST(NetworkPaths, TheShareADriveLetterMaps)
+{
+    struct { const char* what; const wchar_t* device; Answered expected; const wchar_t* network; } const rows[] = {
+        { "a volume", L"\\Device\\HarddiskVolume2", Answered::None, L"" },
+        { "a CD drive", L"\\Device\\CdRom0", Answered::None, L"" },
+        { "subst of a local folder", L"\\??\\C:\\Shared", Answered::None, L"" },
+        { "net use, older Windows", L"\\Device\\LanmanRedirector\\;Q:0000000000012345\\files\\home",
+          Answered::Found, L"\\\\files\\home" },
+        { "net use through the multiple UNC provider", L"\\Device\\Mup\\;LanmanRedirector\\;Q:00000000000abcde\\files\\home\\bob",
+          Answered::Found, L"\\\\files\\home\\bob" },
+        { "subst of a network path", L"\\??\\UNC\\files\\home", Answered::Found, L"\\\\files\\home" },
+        { "WebDAV", L"\\Device\\Mup\\;WebDavRedirector\\;Q:0000000000012345\\host@SSL\\DavWWWRoot", Answered::Unknown, L"" },
+        { "another redirector", L"\\Device\\VBoxMiniRdr\\;E:\\vboxsvr\\share", Answered::Unknown, L"" },
+        { "a redirector's form without a share", L"\\Device\\LanmanRedirector\\;Q:0000000000012345\\files", Answered::Unknown, L"" },
+        { "no form known", L"Q:", Answered::Unknown, L"" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const Answer<CString> network = NetworkPathOfDevice(row.device);
+        EXPECT_EQ(row.expected, network.Kind());
+        if (row.expected == Answered::Found)
+        {
+            EXPECT_STREQ(row.network, network.Value());
+        }
+    }
 }

@@ -1,6 +1,6 @@
-// Where on the local disk network paths lead: what this machine answers to
-// on the network and what its shares serve, asked of the system once per
-// server, and judged by the rules of NetworkPaths.
+// Where on the local disk network paths lead: through the shares this
+// machine records, judged by the rules of NetworkPaths, each share's record
+// read once per reading. Nothing is sent onto the network.
 #pragma once
 
 #include <windows.h>
@@ -12,24 +12,15 @@
 class NetworkPlaces
 {
 public:
-    static const DWORD kLookupMilliseconds = 4000;
-
-    // Whether path leads to this machine (kThisMachine, kAnotherMachine or
-    // Unknown, as its server and share answer); for a path to this machine,
-    // the local path it opens (its share's folder and the rest of its names;
-    // empty for a share that is no folder). windows: where the Windows
-    // folder is, which "ADMIN$" serves.
-    Answered Place(const NetworkPath& path, const CString& windows, CString& local);
+    // The local path a network path opens where it reaches this machine (its
+    // share's folder and the rest of its names): Found with that path, None
+    // where this machine has no share of that name (or one that is no
+    // folder), Unknown where its records cannot tell. windows: where the
+    // Windows folder is, which "ADMIN$" serves.
+    Answer<CString> Place(const NetworkPath& path, const CString& windows);
 
 private:
-    const ThisMachine& Machine();
-    bool NeedsLookup(const CString& server);
-    Answered Server(const CString& server);
+    const ShareRecord& Record(const CString& share);
 
-    // The lookups of one reading wait this long together at most: a name
-    // server that never answers keeps neither the dialog nor Remove waiting.
-    LookupDeadline m_deadline{kLookupMilliseconds};
-    ThisMachine m_machine;
-    bool m_machineRead = false;
-    PathTable<Answered> m_servers;
+    PathTable<ShareRecord> m_records;
 };

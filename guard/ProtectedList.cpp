@@ -1,3 +1,4 @@
+// The protected-folder list read step by step, from its sources to the ids the guard compares.
 #include "guard/ProtectedList.h"
 
 #include <algorithm>
@@ -10,6 +11,9 @@
 #include "guard/UserFolders.h"
 #include "guard/UserVariables.h"
 #include "host/DrivePath.h"
+#include "host/FileHandles.h"
+#include "host/FolderAnswers.h"
+#include "host/PathJoin.h"
 #include "host/PlaceLineage.h"
 #include "host/SystemFolders.h"
 #include "host/VariableExpansion.h"
@@ -36,18 +40,62 @@ void SortUnique(CStringArray& texts, CStringArray& unique)
     }
 }
 
+// Links a place may pass on its way before it is given up on: each target is
+// a place Windows named, with no link on it, so more than a few is someone
+// making links while the list is read.
+const int kMostLinksOnTheWay = 16;
+
+void KeepLineage(const CString& place, ULONGLONG opened, ProtectedFolders& folders, Lookups& lookups,
+                 LineageCache& cache, ULONGLONG* last, int links = 0);
+
+// Where a link on the way to place (the first linkEnd characters of it) leads,
+// with the rest of place below it there: the folders Windows reaches when it
+// opens place. A target on no drive is none the removal reaches; one on a
+// share is where this machine's share of that name leads. A target that cannot
+// be opened or named leaves the list incomplete.
+void KeepBeyondLink(const CString& place, int linkEnd, ULONGLONG opened, ProtectedFolders& folders, Lookups& lookups,
+                    LineageCache& cache, int links)
+{
+    const CString link = place.Left(linkEnd);
+    ScopedFileHandle target;
+    if (links >= kMostLinksOnTheWay || OpenToLook(L"\\\\?\\" + link, 0, target) != Answered::Found)
+    {
+        folders.Take(Answered::Unknown);
+        return;
+    }
+    Answer<CString> leads = ReadFolderPlace(target.Get(), link);
+    target.Reset();
+    NetworkPath network;
+    if (leads.Found() && !IsDrivePath(leads.Value()))
+        leads = SplitNetworkPath(leads.Value(), network) ? lookups.network.Place(network, folders.windows)
+                                                         : Answer<CString>::Unknown();
+    if (folders.Take(leads))
+        KeepLineage(JoinPath(leads.Value(), place.Mid(linkEnd + 1)), opened, folders, lookups, cache, nullptr, links + 1);
+}
+
 // The ids along a protected place: the folder (or, when it is not there yet,
-// the nearest folder on its way that is) and every folder above it. A place
+// the nearest folder on its way that is) and every folder above it; through
+// a link on the way, the link's own and those along where it leads. A place
 // on no local drive, or on a drive that is not there, is none the removal
 // reaches. Where a folder was opened at the place while it was placed
 // (opened, not 0), the folder there now must be that one: another put there
-// meanwhile leaves the list incomplete.
-void KeepLineage(const CString& place, ULONGLONG opened, ProtectedFolders& folders, LineageCache& cache, ULONGLONG* last)
+// meanwhile leaves the list incomplete. last, when given, takes the id of the
+// folder itself, which must be there with no link on its way.
+void KeepLineage(const CString& place, ULONGLONG opened, ProtectedFolders& folders, Lookups& lookups,
+                 LineageCache& cache, ULONGLONG* last, int links)
 {
     if (!IsDrivePath(place))
         return;
     FolderLineage lineage;
-    const LineageRead read = ReadLineageOfPlace(place, lineage, &cache);
+    int linkEnd = 0;
+    const LineageRead read = ReadLineageOfPlace(place, lineage, &cache, last ? nullptr : &linkEnd);
+    if (read == LineageRead::ThroughLink)
+    {
+        for (const ULONGLONG id : lineage.ids)
+            folders.kept.Add(id);
+        KeepBeyondLink(place, linkEnd, opened, folders, lookups, cache, links);
+        return;
+    }
     const bool same = opened == 0 || (read == LineageRead::Whole && lineage.ids.back() == opened);
     if (read == LineageRead::Failed || (last && read != LineageRead::Whole) || !same)
     {
@@ -62,15 +110,16 @@ void KeepLineage(const CString& place, ULONGLONG opened, ProtectedFolders& folde
 
 // What the guard compares: the ids of every protected folder and of the
 // folders above it, and those of the Windows and profiles folders, which must be there.
-void KeepIdentities(ProtectedFolders& folders, ULONGLONG windowsOpened, ULONGLONG profilesOpened, const IdList& keepOpened)
+void KeepIdentities(ProtectedFolders& folders, Lookups& lookups, ULONGLONG windowsOpened, ULONGLONG profilesOpened,
+                    const IdList& keepOpened)
 {
     LineageCache cache;
-    KeepLineage(folders.windows, windowsOpened, folders, cache, &folders.windowsId);
-    KeepLineage(folders.profiles, profilesOpened, folders, cache, &folders.profilesId);
+    KeepLineage(folders.windows, windowsOpened, folders, lookups, cache, &folders.windowsId);
+    KeepLineage(folders.profiles, profilesOpened, folders, lookups, cache, &folders.profilesId);
     if (!IsDrivePath(folders.windows) || !IsDrivePath(folders.profiles))
         folders.Take(Answered::Unknown);
     for (int i = 0; i < folders.keep.GetSize(); ++i)
-        KeepLineage(folders.keep[i], keepOpened[static_cast<size_t>(i)], folders, cache, nullptr);
+        KeepLineage(folders.keep[i], keepOpened[static_cast<size_t>(i)], folders, lookups, cache, nullptr);
     folders.kept.Seal();
 }
 
@@ -139,7 +188,7 @@ void ProtectedListReading::PlaceNames()
 
 ProtectedFolders ProtectedListReading::Finish()
 {
-    KeepIdentities(m_folders, m_windowsOpened, m_profilesOpened, m_keepOpened);
+    KeepIdentities(m_folders, m_lookups, m_windowsOpened, m_profilesOpened, m_keepOpened);
     return m_folders;
 }
 

@@ -1,7 +1,4 @@
 // The protected folders as the bench's prefix names them.
-#include <winsock2.h>
-#include <ws2tcpip.h>
-
 #include "guard/ProtectedList.h"
 
 #include <shlobj.h>
@@ -189,10 +186,10 @@ TEST_F(ProtectedList, AFolderReplacedWhileTheListIsReadLeavesItIncomplete)
 }
 
 // The same, for a folder above the place: moved away, and a link to where it
-// went put at its place. The folder itself is still reached by the place,
-// through the link, but the folders above it are others than the place names:
-// the list is incomplete instead of protecting the wrong ones.
-TEST_F(ProtectedList, AFolderAbovePlaceReplacedByALinkLeavesItIncomplete)
+// went put at its place. Windows still reaches the folder by the place,
+// through the link: the list follows the link as Windows would, and protects
+// the folder where it now is, as well as the link.
+TEST_F(ProtectedList, AFolderAbovePlaceReplacedByALinkIsFollowed)
 {
     const std::wstring above = L"C:\\VELTOR Test\\Above";
     const std::wstring docs = above + L"\\Docs";
@@ -220,15 +217,59 @@ TEST_F(ProtectedList, AFolderAbovePlaceReplacedByALinkLeavesItIncomplete)
     Replacer replacer(above, moved);
     const ProtectedFolders folders = ReadProtectedFolders(&replacer);
     ASSERT_TRUE(replacer.replaced) << "no link made";
-    EXPECT_FALSE(folders.complete);
+    EXPECT_TRUE(folders.complete);
+    const FolderLineage docsNow = LineageOf(moved + L"\\Docs");
+    ASSERT_FALSE(docsNow.ids.empty());
+    EXPECT_TRUE(IsProtectedFolder(docsNow, folders));
     RemoveTree(L"C:\\VELTOR Test\\Above");
 }
 
-// A network path that leads back to this machine opens a local folder: by its
-// names, its addresses, a device or NT form, a share of its own, or a drive
-// letter that the user's settings map to one of these. That folder is
-// protected where it is on the local disk.
-TEST_F(ProtectedList, ANetworkPathBackToThisMachineProtectsTheLocalFolder)
+// A folder users keep data in below a link (a profile folder moved elsewhere
+// and left behind as a link, as Wine makes a new prefix's profile folders):
+// the list follows the link as Windows does when it opens the name. The
+// folder the link leads to is protected as the nearest one there on the way,
+// and the list is complete, whether the link leads to a folder on a drive or
+// to one outside every drive, which the removal never reaches.
+TEST_F(ProtectedList, AFolderBelowALinkIsPlacedThroughIt)
+{
+    const std::wstring pics = L"C:\\VELTOR Test\\Pics";
+    const std::wstring link = L"C:\\VELTOR Test\\Pictures";
+    CreateFolders(pics);
+    const FolderLineage target = LineageOf(pics);
+    ASSERT_FALSE(target.ids.empty());
+    const std::string outside = MakeFolderOutsideEveryDrive("veltor-outside");
+    ASSERT_FALSE(outside.empty());
+    ScopedFolderSetting setting;
+    ASSERT_NO_FATAL_FAILURE(setting.SetText(link + L"\\Screenshots"));
+    {
+        const ProtectedFolders folders = ReadProtectedFolders();
+        ASSERT_TRUE(folders.complete) << "incomplete with no link on the way";
+        ASSERT_FALSE(IsProtectedFolder(target, folders)) << "protected before the link leads there";
+    }
+    for (const bool onADrive : { true, false })
+    {
+        SCOPED_TRACE(onADrive ? "a link to a folder on drive C:" : "a link to a folder outside every drive");
+        if (onADrive)
+        {
+            ASSERT_NO_FATAL_FAILURE(MakeSymbolicLink(link, pics));
+        }
+        else
+        {
+            ASSERT_NO_FATAL_FAILURE(MakeLinkOutside(link, outside));
+        }
+        const ProtectedFolders folders = ReadProtectedFolders();
+        EXPECT_TRUE(folders.complete);
+        EXPECT_EQ(onADrive, IsProtectedFolder(target, folders));
+        EXPECT_EQ("gone\n", ShellOutput("rm '" + UnixPath(link) + "' && echo gone"));
+    }
+}
+
+// A network path reaches a local folder only through a share of this
+// machine's: whatever its server is called (a name, an address, another
+// machine's), in a device or NT form, or through a drive letter that the
+// user's settings map to one. That folder is protected where it is on the
+// local disk, and no server is asked anything.
+TEST_F(ProtectedList, ANetworkPathThroughAShareOfThisMachineProtectsTheLocalFolder)
 {
     CreateFolders(L"C:\\VELTOR Test\\Docs");
     const FolderLineage docs = LineageOf(L"C:\\VELTOR Test\\Docs");
@@ -237,6 +278,8 @@ TEST_F(ProtectedList, ANetworkPathBackToThisMachineProtectsTheLocalFolder)
     DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
     ASSERT_TRUE(GetComputerNameW(computer, &length));
     const ScopedShareRecord share(L"VELTOR Share", L"C:\\VELTOR Test");
+    // A record named like an administrative share says where that share is.
+    const ScopedShareRecord administrative(L"R$", L"C:\\VELTOR Test");
     ScopedFolderSetting setting;
     {
         const ProtectedFolders folders = ReadProtectedFolders();
@@ -253,6 +296,9 @@ TEST_F(ProtectedList, ANetworkPathBackToThisMachineProtectsTheLocalFolder)
         { L"\\\\?\\UNC\\localhost\\C$\\VELTOR Test\\Docs", nullptr },
         { L"\\??\\UNC\\localhost\\C$\\VELTOR Test\\Docs", nullptr },
         { L"\\\\localhost\\VELTOR Share\\Docs", nullptr },
+        { L"\\\\files.corp.example\\VELTOR Share\\Docs", nullptr },
+        { L"\\\\203.0.113.9\\C$\\VELTOR Test\\Docs", nullptr },
+        { L"\\\\veltor-no-such-server.invalid\\R$\\Docs", nullptr },
         { L"Q:\\Docs", L"\\\\localhost\\C$\\VELTOR Test" },
         { L"Q:\\VELTOR Test\\Docs", L"\\\\127.0.0.1\\C$" },
     };
@@ -317,65 +363,10 @@ TEST_F(ProtectedList, DriveLettersOfAUsersSessionAreExplainedOrUnknown)
     }
 }
 
-// An address of this machine's own, neither loopback nor unspecified, as the
-// network stack picks it to reach elsewhere; empty where there is none. No
-// packet is sent: a datagram socket connected only chooses its source.
-std::wstring OwnRoutableAddress()
-{
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
-        return std::wstring();
-    std::wstring text;
-    const SOCKET probe = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    sockaddr_in remote = {};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(9);
-    remote.sin_addr.s_addr = htonl(0xCB007109);  // 203.0.113.9, an address kept for documentation
-    sockaddr_in local = {};
-    int length = sizeof local;
-    if (probe != INVALID_SOCKET && connect(probe, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0 &&
-        getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0 && local.sin_addr.s_addr != 0)
-    {
-        wchar_t written[INET_ADDRSTRLEN] = L"";
-        if (InetNtopW(AF_INET, &local.sin_addr, written, INET_ADDRSTRLEN))
-            text = written;
-    }
-    if (probe != INVALID_SOCKET)
-        closesocket(probe);
-    WSACleanup();
-    return text;
-}
-
-// A server named by one of this machine's own addresses, which only its own
-// network stack accepts as its own, is this machine.
-TEST_F(ProtectedList, AServerNamedByAnAddressOfItsOwnIsThisMachine)
-{
-    const std::wstring address = OwnRoutableAddress();
-    if (address.empty() || address.compare(0, 4, L"127.") == 0)
-    {
-        // Only a machine without a route elsewhere may skip: one with a route has an address of its own.
-        ASSERT_EQ("", ShellOutput("awk '$2 == \"00000000\" { print \"default route\" }' /proc/net/route"))
-            << "the machine has a route elsewhere, yet no address of its own was found";
-        GTEST_SKIP() << "this machine has no route elsewhere, so no address of its own but loopback";
-    }
-    CreateFolders(L"C:\\VELTOR Test\\Docs");
-    const FolderLineage docs = LineageOf(L"C:\\VELTOR Test\\Docs");
-    ASSERT_FALSE(docs.ids.empty());
-    ASSERT_FALSE(IsProtectedFolder(docs, ReadProtectedFolders())) << "protected before any setting names it";
-    ScopedFolderSetting setting;
-    const std::wstring text = L"\\\\" + address + L"\\C$\\VELTOR Test\\Docs";
-    SCOPED_TRACE(std::string(text.begin(), text.end()));
-    ASSERT_NO_FATAL_FAILURE(setting.SetText(text));
-    const ProtectedFolders folders = ReadProtectedFolders();
-    EXPECT_TRUE(folders.complete);
-    EXPECT_TRUE(IsProtectedFolder(docs, folders));
-}
-
-// A network path to another machine names nothing here, where the removal
-// never reaches, and leaves the list complete; a name the program cannot
-// place (a share this machine does not have, a server without a share, a
-// server no lookup finds, what a web server serves, a
-// device that is no drive) leaves it incomplete.
+// A network path through a share name this machine does not have names
+// nothing here, where the removal never reaches, and leaves the list
+// complete; a name the program cannot place (a server without a share, what
+// a web server serves, a device that is no drive) leaves it incomplete.
 TEST_F(ProtectedList, NamesThatLeadNowhereLocalAndNamesThatCannotBePlaced)
 {
     CreateFolders(L"C:\\VELTOR Test\\Docs");
@@ -384,12 +375,12 @@ TEST_F(ProtectedList, NamesThatLeadNowhereLocalAndNamesThatCannotBePlaced)
     ScopedFolderSetting setting;
     ASSERT_TRUE(ReadProtectedFolders().complete) << "incomplete before any row";
     struct { const wchar_t* setting; bool complete; } const rows[] = {
-        { L"\\\\203.0.113.9\\Docs\\VELTOR Test\\Docs", true },  // an address of no machine of this one's
+        { L"\\\\203.0.113.9\\Docs\\VELTOR Test\\Docs", true },  // no share of that name here
         { L"\\\\localhost\\IPC$", true },                          // a share that is no folder
-        { L"\\\\localhost\\VELTOR No Such Share\\Docs", false },
+        { L"\\\\localhost\\VELTOR No Such Share\\Docs", true },
+        { L"\\\\veltor-no-such-server.invalid\\Docs", true },
         { L"\\\\localhost", false },
         { L"\\\\localhost@SSL\\DavWWWRoot\\Docs", false },   // what this machine's web server serves
-        { L"\\\\veltor-no-such-server.invalid\\Docs", false },  // a name no lookup answers
         { L"\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\Docs", false },
         { L"\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\Docs", false },
         // Texts that are not absolute: this process's own current folder says nothing of the user's.
@@ -533,6 +524,69 @@ TEST_F(ProtectedList, TheSettingsFileOfAUserNotLoggedOnIsRead)
     CreateFileWithText(home + L"\\NTUSER.DAT", "not a settings file");
     EXPECT_FALSE(ReadProtectedFolders().complete);
     EXPECT_FALSE(AnySettingsFileLeftMounted());
+}
+
+// A registered user's settings file is read only where this machine keeps
+// it: a profile on a share is read where this machine's share of that name
+// is, whatever the server is called. A profile on a share this machine does
+// not have, or on a drive that is not here, cannot be read here, and is not
+// opened over the network: the list is incomplete instead of taking "not
+// there" for "no settings".
+TEST_F(ProtectedList, ASettingsFileIsReadOnlyWhereThisMachineKeepsIt)
+{
+    const std::wstring profileKey = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1011";
+    const std::wstring home = L"C:\\VELTOR Test\\Profiles\\frank";
+    const std::wstring documents = L"C:\\VELTOR Test\\Frank Documents";
+    CreateFolders(home);
+    CreateFolders(documents);
+    ASSERT_EQ(0u, GetLogicalDrives() & (1u << (L'M' - L'A'))) << "drive M: is there in this session";
+    const FolderLineage folder = LineageOf(documents);
+    ASSERT_FALSE(folder.ids.empty());
+    ASSERT_NO_FATAL_FAILURE(WriteSettingsFile(home + L"\\NTUSER.DAT", documents));
+    const ScopedShareRecord share(L"VELTOR Profiles", L"C:\\VELTOR Test\\Profiles");
+    struct { const wchar_t* profile; bool complete; } const rows[] = {
+        { L"\\\\fileserver.corp.example\\VELTOR Profiles\\frank", true },
+        { L"\\\\?\\UNC\\fileserver\\VELTOR Profiles\\frank", true },
+        { L"\\\\fileserver\\VELTOR No Such Share\\frank", false },
+        { L"M:\\Profiles\\frank", false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.profile)));
+        SetStringValue(profileKey, L"ProfileImagePath", row.profile);
+        const ProtectedFolders folders = ReadProtectedFolders();
+        EXPECT_EQ(row.complete, folders.complete);
+        EXPECT_TRUE(IsProtectedFolder(folder, folders)) << "the folder the settings file names";
+        EXPECT_FALSE(AnySettingsFileLeftMounted());
+    }
+    DeleteKeyTree(profileKey);
+}
+
+// A user's synced folder, moved out of the profile, is recorded only in that
+// user's variables and in the sync client's accounts: both are protected.
+TEST_F(ProtectedList, SyncedFoldersAreProtectedWhereverTheyWereMoved)
+{
+    const std::wstring synced = L"C:\\VELTOR Test\\Synced";
+    CreateFolders(synced);
+    const FolderLineage folder = LineageOf(synced);
+    ASSERT_FALSE(folder.ids.empty());
+    ASSERT_FALSE(IsProtectedFolder(folder, ReadProtectedFolders())) << "protected before any setting names it";
+    struct { const wchar_t* key; const wchar_t* name; } const rows[] = {
+        { L"Environment", L"OneDrive" },
+        { L"Environment", L"OneDriveConsumer" },
+        { L"Environment", L"OneDriveCommercial" },
+        { L"Software\\Microsoft\\OneDrive\\Accounts\\Personal", L"UserFolder" },
+        { L"Software\\Microsoft\\OneDrive\\Accounts\\Business1", L"UserFolder" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.key) + L"\\" + row.name));
+        ScopedRegistryValue value(HKEY_CURRENT_USER, row.key, row.name);
+        ASSERT_NO_FATAL_FAILURE(value.SetText(synced));
+        const ProtectedFolders folders = ReadProtectedFolders();
+        EXPECT_TRUE(folders.complete);
+        EXPECT_TRUE(IsProtectedFolder(folder, folders));
+    }
 }
 
 // A user who logs off between the reading of the registered profiles and

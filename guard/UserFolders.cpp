@@ -1,7 +1,9 @@
+// The folders users keep data in, as their own settings, variables and registered profiles name them.
 #include "guard/UserFolders.h"
 
 #include <windows.h>
 
+#include "guard/NetworkPaths.h"
 #include "guard/UserVariables.h"
 #include "host/DrivePath.h"
 #include "host/FolderAnswers.h"
@@ -18,6 +20,9 @@ const wchar_t kProfileListKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVers
 const wchar_t kUserShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const wchar_t kNetworkKey[] = L"Network";
+// The sync client's accounts: each one's UserFolder is where it keeps the
+// user's synced files, wherever the user moved it.
+const wchar_t kOneDriveAccountsKey[] = L"Software\\Microsoft\\OneDrive\\Accounts";
 // A user's settings files, in the profile: a mandatory profile's (NTUSER.MAN),
 // which Windows loads where it is there, and the ordinary one; both are read
 // where both are there.
@@ -58,6 +63,43 @@ CString RegisteredProfile(HKEY list, const CString& sid, const VariableTable& ma
 
 void AddUserSettings(HKEY user, const CString& profile, const VariableTable& machine, FolderNames& names);
 
+// Where a user's profile folder is on this machine's own disks, for its
+// settings files to be read there: a drive of this session's own, or, on a
+// share (named so, or through a drive this session maps), where this
+// machine's share of that name leads. Unknown for a profile on a drive that
+// is not here or on a share this machine does not have: its settings files
+// cannot be read here and are never opened over the network.
+Answer<CString> LocalProfileFolder(const CString& home)
+{
+    CString place = home;
+    for (int hop = 0; hop < 2; ++hop)
+    {
+        NetworkPath network;
+        if (SplitNetworkPath(place, network))
+        {
+            const Answer<CString> folder = JudgeShare(network, CString(), ReadShareRecord(network.share));
+            if (!folder.Found())
+                return Answer<CString>::Unknown();
+            place = network.rest.IsEmpty() ? folder.Value() : JoinPath(folder.Value(), network.rest);
+        }
+        wchar_t letter;
+        CString rest;
+        if (!SplitDriveText(place, letter, rest))
+            return Answer<CString>::Of(place);
+        const Answer<CString> device = ReadDriveDevice(letter);
+        if (!device.Found())
+            return Answer<CString>::Unknown();
+        const Answer<CString> mapped =
+            device.Value().IsEmpty() ? Answer<CString>::None() : NetworkPathOfDevice(device.Value());
+        if (mapped.Kind() == Answered::None)
+            return Answer<CString>::Of(place);
+        if (!mapped.Found())
+            return Answer<CString>::Unknown();
+        place = rest.GetLength() > 1 ? JoinPath(mapped.Value(), rest.Mid(1)) : mapped.Value();
+    }
+    return Answer<CString>::Unknown();
+}
+
 // The folders that a registered user's own settings name: where they are
 // loaded, read there now (a user who logs off before the loaded users are
 // listed is read all the same), otherwise from the user's settings files. A
@@ -79,19 +121,23 @@ void AddSettingsFileFolders(const CString& sid, const CString& home, const Varia
     case Answered::None:
         break;
     }
+    const Answer<CString> local = LocalProfileFolder(home);
+    if (!names.Take(local))
+        return;
     for (const wchar_t* file : kUserSettingsFiles)
     {
         UserHive hive;
-        if (names.Take(hive.Open(JoinPath(home, file))))
+        if (names.Take(hive.Open(JoinPath(local.Value(), file))))
             AddUserSettings(hive.Root(), home, machine, names);
     }
 }
 
 // What a user's variables name besides the settings: the profile (also for a
-// hive that no ProfileList entry registers) and the temporary folders.
+// hive that no ProfileList entry registers), the temporary folders, and the
+// synced folders the sync client records there, wherever the user moved them.
 void AddUserVariableFolders(const VariableTable& variables, FolderNames& names)
 {
-    for (const wchar_t* name : { L"USERPROFILE", L"TEMP", L"TMP" })
+    for (const wchar_t* name : { L"USERPROFILE", L"TEMP", L"TMP", L"OneDrive", L"OneDriveConsumer", L"OneDriveCommercial" })
     {
         CString folder;
         if (variables.Find(name, -1) && ExpandVariables(CString(L"%") + name + L"%", variables, folder))
@@ -101,12 +147,13 @@ void AddUserVariableFolders(const VariableTable& variables, FolderNames& names)
     }
 }
 
-// The network path that each drive letter a user's settings map stands for
-// (Network\<letter>: RemotePath), by letter; empty where none is mapped.
+// The network paths that each drive letter may stand for in a user's
+// session (Network\<letter>: RemotePath, and the home drive's share), by
+// letter; empty where nothing explains the letter. Every record is kept: the
+// letter may lead to any of them.
 struct MappedDrives
 {
-    CString remote[26];
-
+    CStringArray remote[26];
 };
 
 void ReadMappedDrives(HKEY user, MappedDrives& drives, FolderNames& names)
@@ -124,9 +171,26 @@ void ReadMappedDrives(HKEY user, MappedDrives& drives, FolderNames& names)
             continue;
         const Answer<CString> remote = ReadStringValue(drive.Get(), L"RemotePath");
         if (names.Take(remote))
-            drives.remote[slot] = remote.Value();
+            drives.remote[slot].Add(remote.Value());
     }
     RequireSameShape(network.Get(), shape, names);
+}
+
+// The synced folder of each of the user's sync accounts, as the client records it.
+void AddSyncedFolders(HKEY user, const VariableTable& variables, FolderNames& names)
+{
+    ScopedRegKey accounts;
+    if (!names.Take(OpenKeyToRead(user, kOneDriveAccountsKey, accounts)))
+        return;
+    const KeyShape shape = ReadKeyShape(accounts.Get());
+    CString name;
+    for (DWORD index = 0; TakeSubkeyName(accounts.Get(), index, name, names); ++index)
+    {
+        ScopedRegKey account;
+        if (names.Take(OpenKeyToRead(accounts.Get(), name, account)))
+            AddStringSetting(account.Get(), L"UserFolder", variables, names);
+    }
+    RequireSameShape(accounts.Get(), shape, names);
 }
 
 // A user's home drive is mapped by the logon to the home share, with no
@@ -137,9 +201,7 @@ void AddHomeDrive(const VariableTable& variables, MappedDrives& drives)
     const CString* share = variables.Find(L"HOMESHARE", -1);
     if (!drive || !share || share->IsEmpty() || drive->GetLength() != 2 || !StartsWithDrive(*drive))
         return;
-    CString& remote = drives.remote[DriveIndex((*drive)[0])];
-    if (remote.IsEmpty())
-        remote = *share;
+    drives.remote[DriveIndex((*drive)[0])].Add(*share);
 }
 
 // A user's folders on a drive letter that user's settings map are where the
@@ -158,10 +220,15 @@ void AddMappedPlaces(const MappedDrives& drives, int first, FolderNames& names)
         if (!SplitDriveText(names.texts[i], letter, rest))
             continue;
         const int slot = DriveIndex(letter);
-        const CString& remote = drives.remote[slot];
-        if (!remote.IsEmpty())
+        const CStringArray& remotes = drives.remote[slot];
+        for (int j = 0; j < remotes.GetSize(); ++j)
+        {
+            const CString& remote = remotes[j];
             names.Add(rest.IsEmpty() || rest[0] == L'\\' ? remote + rest : JoinPath(remote, rest));
-        else if (!IsDriveHere(letter))
+        }
+        if (remotes.GetSize() > 0)
+            continue;
+        if (ReadDriveDevice(letter).Kind() != Answered::Found)
             names.Take(Answered::Unknown);
     }
 }
@@ -184,6 +251,7 @@ void AddUserSettings(HKEY user, const CString& profile, const VariableTable& mac
                                AddTypedSetting(setting, type, variables, names);
                            });
     }
+    AddSyncedFolders(user, variables, names);
     MappedDrives drives;
     ReadMappedDrives(user, drives, names);
     AddHomeDrive(variables, drives);

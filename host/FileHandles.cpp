@@ -16,14 +16,6 @@
 namespace
 {
 
-const wchar_t kLocalPrefix[] = L"\\\\?\\";
-const int kLocalPrefixLength = 4;
-
-// "\\?\C:\..." with a drive letter: a local DOS path.
-bool HasLocalDrivePrefix(const wchar_t* path, DWORD length)
-{
-    return length >= 6 && wcsncmp(path, kLocalPrefix, kLocalPrefixLength) == 0 && path[5] == L':';
-}
 
 const auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
 const auto kFileAttributeTagInformation = static_cast<FILE_INFORMATION_CLASS>(35);
@@ -131,15 +123,28 @@ bool IsLink(DWORD attributes, DWORD reparseTag)
     return reparseTag == 0 || IsReparseTagNameSurrogate(reparseTag);
 }
 
-CString ReadFinalPath(HANDLE handle)
+Answer<CString> JudgeFinalPath(const CString& final)
+{
+    const int length = final.GetLength();
+    if (length < 4 || wcsncmp(final, L"\\\\?\\", 4) != 0)
+        return Answer<CString>::Unknown();
+    const CString named = final.Mid(4);
+    if (IsDrivePath(named))
+        return Answer<CString>::Of(named);
+    if (length > 8 && EqualIgnoringCase(named, 4, L"UNC\\", 4))
+        return Answer<CString>::Of(L"\\\\" + final.Mid(8));
+    // A volume with no drive letter, or what Wine keeps outside every drive ("\\?\unix\...").
+    return Answer<CString>::None();
+}
+
+Answer<CString> ReadFinalPath(HANDLE handle)
 {
     CString path;
     if (!ReadGrowingText([handle](wchar_t* buffer, DWORD capacity) {
             return GetFinalPathNameByHandleW(handle, buffer, capacity, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        }, path) ||
-        !HasLocalDrivePrefix(path, static_cast<DWORD>(path.GetLength())))
-        return CString();
-    return path.Mid(kLocalPrefixLength);
+        }, path))
+        return Answer<CString>::Unknown();
+    return JudgeFinalPath(path);
 }
 
 DWORD ReadVolumePath(HANDLE handle, wchar_t* buffer, DWORD capacity)
@@ -171,10 +176,14 @@ CString ReadVolumePath(HANDLE handle)
     return CString(buffer.Data(), static_cast<int>(length));
 }
 
-CString ReadFolderPlace(HANDLE handle, const CString& path)
+Answer<CString> ReadFolderPlace(HANDLE handle, const CString& path)
 {
-    const CString final = ReadFinalPath(handle);
-    return final.IsEmpty() ? ReadPlaceBelowRoot(handle, path) : final;
+    const Answer<CString> final = ReadFinalPath(handle);
+    if (final.Kind() != Answered::Unknown)
+        return final;
+    // Windows names no path that long: the drive root's final path and the volume path stand in.
+    const CString belowRoot = ReadPlaceBelowRoot(handle, path);
+    return belowRoot.IsEmpty() ? Answer<CString>::Unknown() : Answer<CString>::Of(belowRoot);
 }
 
 CString ReadPlaceBelowRoot(HANDLE handle, const CString& path)
@@ -185,7 +194,8 @@ CString ReadPlaceBelowRoot(HANDLE handle, const CString& path)
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!root.IsValid())
         return CString();
-    const CString rootFinal = ReadFinalPath(root.Get());
+    const Answer<CString> rootPlace = ReadFinalPath(root.Get());
+    const CString rootFinal = rootPlace.Found() && IsDrivePath(rootPlace.Value()) ? rootPlace.Value() : CString();
     const CString rootVolume = ReadVolumePath(root.Get());
     const CString volume = ReadVolumePath(handle);
     int prefix = rootVolume.GetLength();

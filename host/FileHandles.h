@@ -67,14 +67,21 @@ bool IsClassUnavailable(LONG status);
 // tag is unknown (0). Other reparse points are ordinary files and folders.
 bool IsLink(DWORD attributes, DWORD reparseTag);
 
-// Where the entry behind handle really is, as a DOS path without "\\?\";
-// empty when Windows cannot tell or it is not on a local drive.
-CString ReadFinalPath(HANDLE handle);
+// What Windows' final path of an entry says of where it is: Found with a
+// drive path ("C:\Users\bob"), or with a network path ("\\server\share\rest")
+// for one Windows names on a share; None for one it names on no drive and no
+// share (a volume without a drive letter, Wine's "\\?\unix\..." outside every
+// drive); Unknown for a text of no form it gives.
+Answer<CString> JudgeFinalPath(const CString& final);
+
+// Where the entry behind handle really is, as JudgeFinalPath reads Windows'
+// final path of it; Unknown when Windows cannot say.
+Answer<CString> ReadFinalPath(HANDLE handle);
 
 // Where the folder held by handle, opened through path (a drive, a colon, a
 // backslash and names), really is: its final path or, where Windows cannot
-// say one that long, ReadPlaceBelowRoot. Empty when neither can tell.
-CString ReadFolderPlace(HANDLE handle, const CString& path);
+// say one that long, ReadPlaceBelowRoot; Unknown when neither can tell.
+Answer<CString> ReadFolderPlace(HANDLE handle, const CString& path);
 // The drive root's final path and the folder's path on its volume below the
 // root's own: no length limit. Empty when the folder is not below the root.
 CString ReadPlaceBelowRoot(HANDLE handle, const CString& path);

@@ -60,14 +60,14 @@ TEST_F(FolderPlace, BothRoadsLeadToTheSamePlace)
         SCOPED_TRACE(row.what);
         ScopedFileHandle folder = OpenFolder(row.opened);
         ASSERT_TRUE(folder.IsValid()) << "cannot open the folder";
-        const CString final = ReadFinalPath(folder.Get());
+        const Answer<CString> final = ReadFinalPath(folder.Get());
         const CString belowRoot = ReadPlaceBelowRoot(folder.Get(), row.opened.c_str());
         EXPECT_TRUE(IsSamePath(belowRoot, row.place.c_str())) << testing::PrintToString(std::wstring(belowRoot));
-        if (!final.IsEmpty())
+        if (final.Found())
         {
-            EXPECT_TRUE(IsSamePath(final, belowRoot)) << testing::PrintToString(std::wstring(final));
+            EXPECT_TRUE(IsSamePath(final.Value(), belowRoot)) << testing::PrintToString(std::wstring(final.Value()));
         }
-        EXPECT_TRUE(IsSamePath(ReadFolderPlace(folder.Get(), row.opened.c_str()), row.place.c_str()));
+        EXPECT_TRUE(IsSamePath(ReadFolderPlace(folder.Get(), row.opened.c_str()).Value(), row.place.c_str()));
     }
 
     // Through a drive that is another name for a folder, Wine names a folder
@@ -81,12 +81,12 @@ TEST_F(FolderPlace, BothRoadsLeadToTheSamePlace)
         SCOPED_TRACE(testing::PrintToString(opened));
         ScopedFileHandle folder = OpenFolder(opened);
         ASSERT_TRUE(folder.IsValid()) << "cannot open the folder";
-        const CString final = ReadFinalPath(folder.Get());
+        const Answer<CString> final = ReadFinalPath(folder.Get());
         const CString belowRoot = ReadPlaceBelowRoot(folder.Get(), opened.c_str());
-        EXPECT_TRUE(final.IsEmpty() || OpensTo(final, folder.Get())) << testing::PrintToString(std::wstring(final));
+        EXPECT_TRUE(!final.Found() || OpensTo(final.Value(), folder.Get())) << testing::PrintToString(std::wstring(final.Value()));
         EXPECT_TRUE(belowRoot.IsEmpty() || OpensTo(belowRoot, folder.Get()))
             << testing::PrintToString(std::wstring(belowRoot));
-        EXPECT_FALSE(ReadFolderPlace(folder.Get(), opened.c_str()).IsEmpty());
+        EXPECT_TRUE(ReadFolderPlace(folder.Get(), opened.c_str()).Found());
     }
 }
 

@@ -65,3 +65,29 @@ TEST(FileHandles, OnlyAClassTheSystemLacksStopsTheOneQueryRoad)
     for (const auto& row : rows)
         EXPECT_EQ(row.unavailable, IsClassUnavailable(static_cast<LONG>(row.status))) << row.answer;
 }
+
+// Windows names a folder on a drive or on a share; Wine names one it keeps
+// outside every drive "\\?\unix\..."; a volume without a drive letter has no
+// such name at all.
+TEST(FileHandles, WhereAFinalPathSaysAFolderIs)
+{
+    struct { const wchar_t* final; Answered expected; const wchar_t* place; } const rows[] = {
+        { L"\\\\?\\C:\\Users\\bob", Answered::Found, L"C:\\Users\\bob" },
+        { L"\\\\?\\C:\\", Answered::Found, L"C:\\" },
+        { L"\\\\?\\UNC\\files\\home\\bob", Answered::Found, L"\\\\files\\home\\bob" },
+        { L"\\\\?\\unix\\home\\bob\\Pictures", Answered::None, L"" },
+        { L"\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\Data", Answered::None, L"" },
+        { L"C:\\Users", Answered::Unknown, L"" },
+        { L"", Answered::Unknown, L"" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.final)));
+        const Answer<CString> place = JudgeFinalPath(row.final);
+        EXPECT_EQ(row.expected, place.Kind());
+        if (row.expected == Answered::Found)
+        {
+            EXPECT_STREQ(row.place, place.Value());
+        }
+    }
+}

@@ -1,3 +1,4 @@
+// Files, folders and drives asked for by name, each answer in the one shape.
 #include "host/FolderAnswers.h"
 
 #include "host/FileHandles.h"
@@ -36,8 +37,29 @@ Answer<CString> ReadListedName(const CString& full)
     return find.IsValid() ? Answer<CString>::Of(CString(listed.cFileName)) : Answer<CString>::Unknown();
 }
 
-bool IsDriveHere(wchar_t letter)
+Answer<CString> ReadDriveDevice(wchar_t letter)
 {
-    const wchar_t root[] = { letter, L':', L'\\', L'\0' };
-    return GetFileAttributesW(root) != INVALID_FILE_ATTRIBUTES;
+    const wchar_t drive[] = { letter, L':', L'\0' };
+    WideBuffer buffer;
+    for (DWORD capacity = MAX_PATH; capacity <= static_cast<DWORD>(kLongestPath) + 1; capacity *= 2)
+    {
+        if (!buffer.Reserve(capacity))
+            return Answer<CString>::Unknown();
+        // A list of names, the one in force first.
+        if (QueryDosDeviceW(drive, buffer.Data(), capacity) != 0)
+            return Answer<CString>::Of(CString(buffer.Data()));
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND)
+        {
+            // With no device recorded, Windows has no such drive, and asking
+            // its root reaches nothing; Wine records no drive made since it
+            // started, and finds it through the prefix.
+            const wchar_t root[] = { letter, L':', L'\\', L'\0' };
+            return GetFileAttributesW(root) != INVALID_FILE_ATTRIBUTES ? Answer<CString>::Of(CString())
+                                                                      : Answer<CString>::None();
+        }
+        if (error != ERROR_INSUFFICIENT_BUFFER)
+            break;
+    }
+    return Answer<CString>::Unknown();
 }

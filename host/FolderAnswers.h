@@ -25,5 +25,10 @@ Answer<bool> ReadListedReparse(const CString& full);
 // The entry's own name as the folder holding it lists it (its long name).
 Answer<CString> ReadListedName(const CString& full);
 
-// Whether this session has the drive: its root answers.
-bool IsDriveHere(wchar_t letter);
+// The device this session's drive letter stands for, as the system records
+// it ("\Device\HarddiskVolume2", "\??\C:\Folder" for another name of a
+// folder, a network redirector's for a mapped drive); None when this session
+// has no such drive; empty where the system records none and still the
+// drive's root answers (Wine records no drive made since it started). A drive
+// with a device recorded is never opened: a mapped drive is never reached.
+Answer<CString> ReadDriveDevice(wchar_t letter);

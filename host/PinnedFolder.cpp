@@ -49,7 +49,8 @@ bool OpenRoot(const CString& path, ULONG share, ScopedFileHandle& root, CString&
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!root.IsValid())
         return false;
-    finalPath = ReadFolderPlace(root.Get(), rootPath);
+    const Answer<CString> place = ReadFolderPlace(root.Get(), rootPath);
+    finalPath = place.Found() && IsDrivePath(place.Value()) ? place.Value() : CString();
     volumePath = ReadVolumePath(root.Get());
     return !finalPath.IsEmpty() && !volumePath.IsEmpty();
 }

@@ -1,3 +1,4 @@
+// The ids of the folders along a place, read from the drive's root down.
 #include "host/PlaceLineage.h"
 
 #include "host/DrivePath.h"
@@ -22,12 +23,12 @@ bool ReadListedAsLink(const CString& prefix, bool& link)
     return true;
 }
 
-// The id of the folder at prefix. One on the way to the place (not its
-// root, not the place itself) must be no link: the place was read where
-// every folder really is, so a link there now stands where a folder stood,
-// and the folders it leads through are not the ones above the place.
-Answer<ULONGLONG> ReadIdOf(const CString& prefix, bool onTheWay)
+// The id of the folder at prefix, and, for one on the way to the place (not
+// its root, not the place itself), whether it is a link: the folders a link
+// leads through are not the ones above its own place.
+Answer<ULONGLONG> ReadIdOf(const CString& prefix, bool onTheWay, bool& link)
 {
+    link = false;
     // The long-path form opens folders deeper than MAX_PATH and takes the names as they stand.
     ScopedFileHandle folder;
     const Answered opened = OpenToLook(L"\\\\?\\" + prefix, FILE_FLAG_OPEN_REPARSE_POINT, folder);
@@ -39,8 +40,9 @@ Answer<ULONGLONG> ReadIdOf(const CString& prefix, bool onTheWay)
     if (onTheWay)
     {
         bool listedAsLink = false;
-        if (!ReadListedAsLink(prefix, listedAsLink) || IsLinkOnTheWay(facts, listedAsLink))
+        if (!ReadListedAsLink(prefix, listedAsLink))
             return Answer<ULONGLONG>::Unknown();
+        link = IsLinkOnTheWay(facts, listedAsLink);
     }
     return Answer<ULONGLONG>::Of(facts.id);
 }
@@ -66,7 +68,7 @@ void LineageCache::Add(const CString& prefix, ULONGLONG id)
     m_ids.Add(prefix, id);
 }
 
-LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, LineageCache* cache)
+LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, LineageCache* cache, int* linkEnd)
 {
     lineage = FolderLineage();
     const int length = place.GetLength();
@@ -80,10 +82,11 @@ LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, Lin
         const bool last = end == length;
         const CString prefix = place.Left(end);
         ULONGLONG id = 0;
+        bool link = false;
         // The last is opened as itself, so it is never taken from what a prefix's open learnt.
         if (last || !cache || !cache->Find(prefix, id))
         {
-            const Answer<ULONGLONG> read = ReadIdOf(prefix, !last && end > 3);
+            const Answer<ULONGLONG> read = ReadIdOf(prefix, !last && end > 3, link);
             switch (read.Kind())
             {
             case Answered::None:
@@ -92,12 +95,19 @@ LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, Lin
                 return LineageRead::Failed;
             case Answered::Found:
                 id = read.Value();
-                if (cache && !last)
+                if (cache && !last && !link)
                     cache->Add(prefix, id);
                 break;
             }
         }
         lineage.ids.push_back(id);
+        if (link)
+        {
+            if (!linkEnd)
+                return LineageRead::Failed;
+            *linkEnd = end;
+            return LineageRead::ThroughLink;
+        }
         if (last)
             return LineageRead::Whole;
         const int start = end == 3 ? 3 : end + 1;

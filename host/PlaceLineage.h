@@ -13,6 +13,7 @@ enum class LineageRead
     Whole,        // every folder along the place is there
     UpToMissing,  // a folder along it is not there: the lineage ends at the nearest one that is
     NoDrive,      // its drive is not there (a letter mapped in another session, a removable drive taken out)
+    ThroughLink,  // a folder on the way is a link: the lineage ends with the link's own id
     Failed,       // a folder along it is there and did not answer
 };
 
@@ -39,5 +40,8 @@ private:
 // opened as Win32 opens it, the last as itself where the platform allows (a
 // link's own id, not its target's), each id read through its handle. The
 // names on the way are Windows' own spelling of them; short names and drive
-// aliases open the folders they name.
-LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, LineageCache* cache = nullptr);
+// aliases open the folders they name. A link on the way is ThroughLink when
+// linkEnd is given (set to the length of the link's own path in place), and
+// Failed when it is not: the folders it leads through are not above the place.
+LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, LineageCache* cache = nullptr,
+                               int* linkEnd = nullptr);

@@ -263,8 +263,8 @@ class Bench:
         return out
 
     def run_silent_servers(self):
-        """Start-up and the list read twice with servers that no name server
-        answers; run inside tools/silent-name-server."""
+        """Start-up and the list read twice with settings that name servers
+        of their own; none is asked, and nothing is sent onto the network."""
         count = self.args.silent_servers
         location = r"HKLM\SOFTWARE\VELTOR\Installation"
         outside = r"C:\VELTOR Apps\VELTOR"
@@ -298,11 +298,11 @@ class Bench:
             if not values:
                 return "not measured"
             return f"{statistics.median(values):.0f} ({min(values):.0f}-{max(values):.0f})"
-        state = "incomplete both times" if states == {("0", "0")} else f"varied: {sorted(states)}"
-        return [f"### {count} servers no name server answers (ms; median, min-max; 3 runs)", "",
-                f"The running user's folder settings name {count} servers, veltor-silent-NNN.test; every lookup goes to a "
-                "name server on loopback that never answers (tools/silent-name-server: a network namespace of its own, "
-                "nothing leaves loopback).", "",
+        state = ("complete both times" if states == {("1", "1")} else "incomplete both times" if states == {("0", "0")}
+                 else f"varied: {sorted(states)}")
+        return [f"### {count} servers named in settings (ms; median, min-max; 3 runs)", "",
+                f"The running user's folder settings name {count} servers, veltor-silent-NNN.test, through a share "
+                "this machine does not have; the program asks no server anything.", "",
                 "| what | time |", "|---|---|",
                 f"| start-up to a visible dialog with its status, location in program files | {cell(starts)} |",
                 f"| the same, location outside program files (the scan reads the protected-folder list) | {cell(judged)} |",
@@ -345,7 +345,7 @@ def main():
     parser.add_argument("--measured", default="", help="which build is measured, and why")
     parser.add_argument("--output", required=True)
     parser.add_argument("--silent-servers", type=int, default=0,
-                        help="measure only start-up with this many servers no name server answers")
+                        help="measure only start-up with this many servers named in settings")
     args = parser.parse_args()
 
     bench = Bench(args)

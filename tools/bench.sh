@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the program and its benchmarks, and measures
 # tree deletion, start-up and footprint under Wine (see tools/bench.py), and
-# start-up with 200 servers that no name server answers.
+# start-up with settings that name 200 servers, none of which is asked.
 # Figures go to the terminal and to build/bench/results.md.
 #   bash tools/bench.sh [--runs N] [--sizes 10000,50000] [--startup-runs N]
 . "$(dirname "$0")/preamble.sh"
@@ -59,7 +59,7 @@ python3 tools/bench.py --build "build/$arch" --prefix "$prefix" --loader "$loade
     --size-of build/i686/VELTORCleaner.exe $([ "$arch" = i686 ] || echo "build/$arch/VELTORCleaner.exe") \
     --measured "$measured" --output build/bench/results.md "$@"
 
-echo "start-up with servers that no name server answers:"
-tools/silent-name-server python3 tools/bench.py --build "build/$arch" --prefix "$prefix" --loader "$loader" \
+echo "start-up with settings that name 200 servers (none is asked):"
+python3 tools/bench.py --build "build/$arch" --prefix "$prefix" --loader "$loader" \
     --silent-servers 200 --output build/bench/silent-servers.md
 cat build/bench/silent-servers.md >> build/bench/results.md

@@ -74,9 +74,9 @@ done
 outcome() {
     sed -n "s/^ *[0-9]*\/[0-9]* Test *#[0-9]*: $2 \.* *\**\([A-Za-z]*\).*/\1/p" "build/$1/ctest.log" | head -n1 || true
 }
-required=(i686:unit.wow64 i686:host.wow64 i686:lookup.wow64 i686:e2e.wow64 i686:resources
-          x86_64:unit.win64 x86_64:host.win64 x86_64:lookup.win64 x86_64:e2e.win64 x86_64:resources)
-optional=(i686:unit.win32 i686:host.win32 i686:lookup.win32 i686:e2e.win32)
+required=(i686:unit.wow64 i686:host.wow64 i686:e2e.wow64 i686:resources
+          x86_64:unit.win64 x86_64:host.win64 x86_64:e2e.win64 x86_64:resources)
+optional=(i686:unit.win32 i686:host.win32 i686:e2e.win32)
 if [ "$mode32" = native ]; then
     required+=("${optional[@]}")
     optional=()

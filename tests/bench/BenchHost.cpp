@@ -389,6 +389,74 @@ void MakeSymbolicLink(const std::wstring& link, const std::wstring& target)
     ASSERT_EQ("link\n", ShellOutput("test -L '" + unixLink + "' && echo link")) << "no link made by: " << script;
 }
 
+std::string MakeFolderOutsideEveryDrive(const std::string& name)
+{
+    const std::string driveC = UnixPath(L"C:\\");
+    if (driveC.empty())
+    {
+        ADD_FAILURE() << "wine_get_unix_file_name";
+        return std::string();
+    }
+    // Beside drive C: in the bench's prefix, which no drive of it reaches.
+    const std::string folder = driveC + (driveC.back() == '/' ? "" : "/") + "../" + name;
+    const std::string script = "rm -rf '" + folder + "' && mkdir -p '" + folder + "' && echo made";
+    if (ShellOutput(script) != "made\n")
+    {
+        ADD_FAILURE() << "could not make " << folder;
+        return std::string();
+    }
+    return folder;
+}
+
+void MakeLinkOutside(const std::wstring& link, const std::string& unixTarget)
+{
+    const std::string unixLink = UnixPath(link);
+    ASSERT_FALSE(unixLink.empty()) << "wine_get_unix_file_name";
+    ASSERT_EQ("link\n", ShellOutput("ln -s '" + unixTarget + "' '" + unixLink + "' && test -L '" + unixLink +
+                                    "' && echo link"))
+        << "no link made at " << unixLink;
+}
+
+namespace
+{
+
+const char* const kLinkedProfileFolders[] = { "Desktop", "Documents", "Downloads", "Music", "Pictures", "Videos" };
+
+} // namespace
+
+ScopedProfileLinks::ScopedProfileLinks()
+{
+    wchar_t profile[MAX_PATH] = L"";
+    if (!GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH))
+    {
+        ADD_FAILURE() << "no USERPROFILE";
+        return;
+    }
+    m_profile = UnixPath(profile);
+    const std::string home = MakeFolderOutsideEveryDrive("veltor-linked-home");
+    if (m_profile.empty() || home.empty())
+    {
+        ADD_FAILURE() << "no profile or home folder";
+        return;
+    }
+    std::string script = "cd '" + m_profile + "'";
+    for (const char* name : kLinkedProfileFolders)
+        script += std::string(" && rmdir '") + name + "' && ln -s '" + home + "' '" + name + "'";
+    m_made = ShellOutput(script + " && echo linked") == "linked\n";
+    if (!m_made)
+        ADD_FAILURE() << "could not link the profile folders: " << script;
+}
+
+ScopedProfileLinks::~ScopedProfileLinks()
+{
+    if (m_profile.empty())
+        return;
+    std::string script = "cd '" + m_profile + "'";
+    for (const char* name : kLinkedProfileFolders)
+        script += std::string(" && { test ! -L '") + name + "' || { rm '" + name + "' && mkdir '" + name + "'; }; }";
+    EXPECT_EQ("restored\n", ShellOutput(script + " && echo restored")) << "profile folders not put back: " << script;
+}
+
 ScopedKernelHandle HoldOpen(const std::wstring& path)
 {
     return ScopedKernelHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -72,6 +72,32 @@ void HoldAsFound(FoundFolders& found, const std::vector<std::pair<FoundFolder, s
 void MoveFolder(const std::wstring& from, const std::wstring& to);
 // A Unix symbolic link inside the prefix's drive; Windows sees a reparse point.
 void MakeSymbolicLink(const std::wstring& link, const std::wstring& target);
+// An empty folder of the bench's outside every drive of the prefix (drive Z:
+// is gone), as the Linux home is to a new prefix's profile links: its path on
+// the machine, or empty (with a failure) when it could not be made.
+std::string MakeFolderOutsideEveryDrive(const std::string& name);
+// A Unix symbolic link at link (a path of the prefix) to unixTarget, a folder of the machine's own.
+void MakeLinkOutside(const std::wstring& link, const std::string& unixTarget);
+
+// The running user's profile folders Desktop, Documents, Downloads, Music,
+// Pictures and Videos as Wine makes them in a new prefix: links to one
+// folder outside every drive (an empty folder of the bench's, never a real
+// home). Each is an empty folder again however the test ends.
+class ScopedProfileLinks
+{
+public:
+    ScopedProfileLinks();
+    ~ScopedProfileLinks();
+    ScopedProfileLinks(const ScopedProfileLinks&) = delete;
+    ScopedProfileLinks& operator=(const ScopedProfileLinks&) = delete;
+
+    // Whether every folder was made a link (the test fails where one was not).
+    bool Made() const { return m_made; }
+
+private:
+    std::string m_profile;
+    bool m_made = false;
+};
 
 // The bench runs under Wine, which follows every link: a link is opened,
 // deleted and moved as what it points at, and no call removes the link

@@ -142,6 +142,26 @@ TEST_F(RemoveCommand, EverythingRemoved)
     }
 }
 
+// The same in a prefix as Wine makes it: the running user's profile folders
+// are links to a folder outside every drive, and the known folders Windows
+// places below them (screenshots below Pictures, say) lie through a link.
+// Everything of VELTOR's is removed, and the folder behind the links stays.
+TEST_F(RemoveCommand, EverythingRemovedWithTheProfileFoldersLinkedAsWineMakesThem)
+{
+    const ScopedProfileLinks links;
+    ASSERT_TRUE(links.Made());
+    FullInstallation();
+    CleanerWindow window;
+    ASSERT_TRUE(window.Start());
+    Confirm(window, IDOK);
+    ExpectFinalState(window, kAllOk);
+
+    EXPECT_FALSE(KeyExists(L"SOFTWARE\\VELTOR"));
+    EXPECT_FALSE(PathExists(Expand(L"{appdata}\\Dravenhal")));
+    EXPECT_FALSE(PathExists(Expand(L"{pf}\\VELTOR")));
+    EXPECT_FALSE(PathExists(L"C:\\VELTOR Test\\Program"));
+}
+
 TEST_F(RemoveCommand, FilesLeft)
 {
     FullInstallation();
