@@ -1,5 +1,7 @@
-// The plain decisions of placing a protected folder.
+// The plain decisions of placing a protected folder: links, and known folders by their definitions.
 #include "guard/FolderPlaces.h"
+#include "guard/KnownFolders.h"
+#include "host/KnownFolderManager.h"
 
 #include <gtest/gtest.h>
 
@@ -21,5 +23,41 @@ TEST(LinkPlaces, FromWhatTheOpenAndTheListingShowed)
         const LinkPlaces places = LinkPlacesToProtect(row.opened, row.listed);
         EXPECT_EQ(row.target, places.target);
         EXPECT_EQ(row.listedPlace, places.listedPlace);
+    }
+}
+
+// Where a known folder's definition with no parent puts it.
+TEST(KnownFolders, PlacedByTheirParsingName)
+{
+    struct { const wchar_t* parsing; Answered expected; } const rows[] = {
+        { L"C:\\ProgramData", Answered::Found },
+        { L"\\\\files\\share\\Data", Answered::Found },
+        { L"", Answered::None },
+        { L"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", Answered::None },  // a place in the shell's namespace
+        { L"shell:Documents", Answered::Unknown },
+        { L"ProgramData", Answered::Unknown },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.parsing)));
+        EXPECT_EQ(row.expected, JudgeParsingName(row.parsing).Kind());
+    }
+}
+
+// Only the answers that mean "this Windows does not define it" say so.
+TEST(KnownFolders, AManagerRefusalMeansNotDefinedOnlyInThoseWords)
+{
+    struct { HRESULT refusal; KnownDefinition::Kind expected; } const rows[] = {
+        { HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), KnownDefinition::Kind::NotDefined },  // Windows
+        { HRESULT_FROM_WIN32(ERROR_NOT_FOUND), KnownDefinition::Kind::NotDefined },
+        { E_INVALIDARG, KnownDefinition::Kind::NotDefined },                              // Wine
+        { E_OUTOFMEMORY, KnownDefinition::Kind::Unread },
+        { E_ACCESSDENIED, KnownDefinition::Kind::Unread },
+        { E_FAIL, KnownDefinition::Kind::Unread },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.refusal);
+        EXPECT_EQ(row.expected, JudgeFolderRefusal(row.refusal));
     }
 }

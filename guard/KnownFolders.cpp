@@ -1,3 +1,4 @@
+// The shell's known folders, each placed by the shell or by its definition.
 #include "guard/KnownFolders.h"
 
 #include <windows.h>
@@ -7,6 +8,7 @@
 #include "host/IdCollections.h"
 #include "host/KnownFolderManager.h"
 #include "host/PathJoin.h"
+#include "host/RegistryAnswers.h"
 
 namespace
 {
@@ -54,6 +56,10 @@ const KNOWNFOLDERID* const kAllKnownFolders[] = {
     &FOLDERID_UsersLibraries, &FOLDERID_Videos, &FOLDERID_VideosLibrary, &FOLDERID_Windows
 };
 
+// Where Windows keeps the definitions of the known folders, those programs
+// registered among them.
+const wchar_t kFolderDescriptionsKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FolderDescriptions";
+
 // Where a known folder is: its path; None for a virtual folder, or one this
 // Windows does not define; Unknown for a folder this Windows defines, with a
 // place, that nothing could name.
@@ -65,6 +71,9 @@ class KnownFolderAsker
 {
 public:
     explicit KnownFolderAsker(const KnownFolderManager& manager) : m_manager(manager) {}
+
+    // A definition as Windows keeps it, for a folder the manager does not define.
+    void AddRegistered(REFKNOWNFOLDERID id, const KnownDefinition& definition);
 
     // Where the known folder id is for user: the shell's answer, or, where
     // the shell cannot name a folder that is not virtual (Wine names some it
@@ -80,6 +89,7 @@ private:
     const KnownFolderManager& m_manager;
     PathTable<KnownPlace> m_places;
     PathTable<KnownDefinition> m_definitions;
+    PathTable<KnownDefinition> m_registered;
 };
 
 CString KeyOf(REFKNOWNFOLDERID id)
@@ -120,20 +130,32 @@ KnownPlace KnownFolderAsker::AskShell(REFKNOWNFOLDERID id, KnownFolderUser user,
     return depth < 8 ? PlaceFromDefinition(definition, user, depth) : KnownPlace::Unknown();
 }
 
+void KnownFolderAsker::AddRegistered(REFKNOWNFOLDERID id, const KnownDefinition& definition)
+{
+    m_registered.Add(KeyOf(id), definition);
+}
+
 KnownDefinition KnownFolderAsker::Definition(REFKNOWNFOLDERID id)
 {
     const CString key = KeyOf(id);
     if (const KnownDefinition* known = m_definitions.Find(key))
         return *known;
-    const KnownDefinition read = m_manager.ReadDefinition(id);
+    KnownDefinition read = m_manager.ReadDefinition(id);
+    // Wine's manager does not hand out what programs registered; the
+    // definition Windows keeps is the record of it.
+    const KnownDefinition* registered = m_registered.Find(key);
+    if (registered && (read.kind == KnownDefinition::Kind::NotDefined || read.kind == KnownDefinition::Kind::Unread))
+        read = *registered;
     m_definitions.Add(key, read);
     return read;
 }
 
 // Where a folder's definition puts it: below its parent (which has no place
-// when its parent has none), or at its parsing name where that is a drive
-// path; a definition that says neither (Wine leaves some without a parent)
-// gives it no place on disk.
+// when its parent has none), or at its parsing name where that is a path
+// (a drive or network path, placed as any other name); one that says neither
+// (Wine leaves some without a parent) or names a place in the shell's
+// namespace ("::{...}") gives it no place on disk; any other parsing name
+// cannot be read.
 KnownPlace KnownFolderAsker::PlaceFromDefinition(const KnownDefinition& definition, KnownFolderUser user, int depth)
 {
     if (!IsEqualGUID(definition.parent, GUID_NULL))
@@ -143,8 +165,20 @@ KnownPlace KnownFolderAsker::PlaceFromDefinition(const KnownDefinition& definiti
         const KnownPlace parent = Path(definition.parent, user, depth + 1);
         return parent.Found() ? KnownPlace::Of(JoinPath(parent.Value(), definition.relative)) : parent;
     }
-    return IsDrivePath(definition.parsing) ? KnownPlace::Of(definition.parsing) : KnownPlace::None();
+    return JudgeParsingName(definition.parsing);
 }
+
+} // namespace
+
+Answer<CString> JudgeParsingName(const CString& parsing)
+{
+    if (parsing.IsEmpty() || (parsing.GetLength() >= 2 && parsing[0] == L':' && parsing[1] == L':'))
+        return Answer<CString>::None();
+    return IsAbsolutePath(parsing) ? Answer<CString>::Of(parsing) : Answer<CString>::Unknown();
+}
+
+namespace
+{
 
 // A known folder for the running user and for new users; one that this
 // Windows defines and nothing could name leaves the list incomplete.
@@ -168,12 +202,68 @@ bool IsDefinedKnownFolder(REFKNOWNFOLDERID id)
     return false;
 }
 
+// One definition as Windows keeps it under FolderDescriptions: its
+// category, its parent and path below it, and its parsing name.
+KnownDefinition ReadRegisteredDefinition(HKEY key, FolderNames& names)
+{
+    KnownDefinition definition;
+    const Answer<DWORD> category = ReadNumberValue(key, L"Category");
+    const Answer<CString> parent = ReadStringValue(key, L"ParentFolder");
+    const Answer<CString> relative = ReadStringValue(key, L"RelativePath");
+    const Answer<CString> parsing = ReadStringValue(key, L"ParsingName");
+    if (category.Kind() == Answered::Unknown || parent.Kind() == Answered::Unknown ||
+        relative.Kind() == Answered::Unknown || parsing.Kind() == Answered::Unknown ||
+        (parent.Found() && FAILED(IIDFromString(parent.Value(), &definition.parent))))
+    {
+        names.Take(Answered::Unknown);
+        return KnownDefinition();
+    }
+    definition.kind = category.Found() && category.Value() == KF_CATEGORY_VIRTUAL ? KnownDefinition::Kind::Virtual
+                                                                                 : KnownDefinition::Kind::Defined;
+    definition.relative = relative.Value();
+    definition.parsing = parsing.Value();
+    return definition;
+}
+
+// The ids Windows keeps definitions of, each with its definition; a subkey
+// not named by an id is none.
+void ReadRegisteredDefinitions(KnownFolderAsker& asker, GrowingList<KNOWNFOLDERID>& ids, FolderNames& names)
+{
+    ScopedRegKey list;
+    if (!names.Take(OpenKeyToRead(HKEY_LOCAL_MACHINE, kFolderDescriptionsKey, list)))
+        return;
+    const KeyShape shape = ReadKeyShape(list.Get());
+    CString name;
+    for (DWORD index = 0; TakeSubkeyName(list.Get(), index, name, names); ++index)
+    {
+        KNOWNFOLDERID id;
+        ScopedRegKey key;
+        if (FAILED(IIDFromString(name, &id)) || !names.Take(OpenKeyToRead(list.Get(), name, key)))
+            continue;
+        asker.AddRegistered(id, ReadRegisteredDefinition(key.Get(), names));
+        ids.push_back(id);
+    }
+    RequireSameShape(list.Get(), shape, names);
+}
+
+bool IsIn(const GrowingList<KNOWNFOLDERID>& ids, REFKNOWNFOLDERID id)
+{
+    for (const KNOWNFOLDERID& listed : ids)
+    {
+        if (IsEqualGUID(listed, id))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void AddKnownFolders(FolderNames& names)
 {
     const KnownFolderManager manager;
     KnownFolderAsker asker(manager);
+    GrowingList<KNOWNFOLDERID> registered;
+    ReadRegisteredDefinitions(asker, registered, names);
     for (const KNOWNFOLDERID* id : kAllKnownFolders)
         AddKnownFolder(asker, names, *id);
     GrowingList<KNOWNFOLDERID> listed;
@@ -185,6 +275,11 @@ void AddKnownFolders(FolderNames& names)
     for (const KNOWNFOLDERID& id : listed)
     {
         if (!IsDefinedKnownFolder(id))
+            AddKnownFolder(asker, names, id);
+    }
+    for (const KNOWNFOLDERID& id : registered)
+    {
+        if (!IsDefinedKnownFolder(id) && !IsIn(listed, id))
             AddKnownFolder(asker, names, id);
     }
 }

@@ -9,3 +9,8 @@
 // whatever else the known-folder manager lists (folders that programs
 // registered), so that neither source alone decides.
 void AddKnownFolders(FolderNames& names);
+
+// Where a known folder with no parent is, from its definition's parsing name:
+// a drive or network path is that place; none for no name, or for a place in
+// the shell's namespace ("::{...}"); any other text cannot be read.
+Answer<CString> JudgeParsingName(const CString& parsing);

@@ -696,3 +696,37 @@ TEST_F(ProtectedList, KnownFoldersTheShellCannotNameArePlacedByTheirDefinition)
     EXPECT_TRUE(IsProtectedFolder(LineageOf(programs), folders));
     RemoveTree(programs);
 }
+
+// A known folder a program registered where Windows keeps the definitions
+// (FolderDescriptions) is placed by that definition, whether or not the
+// known-folder manager lists it (Wine's does not).
+TEST_F(ProtectedList, KnownFoldersRegisteredByProgramsArePlacedByTheirDefinition)
+{
+    PWSTR local = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local)) && local);
+    const std::wstring registered = std::wstring(local) + L"\\VELTOR Test Registered";
+    CoTaskMemFree(local);
+    CreateFolders(registered);
+    const FolderLineage folder = LineageOf(registered);
+    ASSERT_FALSE(folder.ids.empty());
+    ASSERT_FALSE(IsProtectedFolder(folder, ReadProtectedFolders())) << "protected before it is registered";
+    const std::wstring key = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FolderDescriptions\\"
+                             L"{5E1D0A44-7C0B-4E54-9C38-6D2A1B4F0E11}";
+    ScopedRegistryValue parent(HKEY_LOCAL_MACHINE, key, L"ParentFolder");
+    ScopedRegistryValue relative(HKEY_LOCAL_MACHINE, key, L"RelativePath");
+    ScopedRegistryValue name(HKEY_LOCAL_MACHINE, key, L"Name");
+    ScopedRegistryValue category(HKEY_LOCAL_MACHINE, key, L"Category");
+    const DWORD perUser = 4;  // KF_CATEGORY_PERUSER
+    ASSERT_NO_FATAL_FAILURE(category.Set(REG_DWORD, &perUser, sizeof perUser));
+    ASSERT_NO_FATAL_FAILURE(parent.SetText(L"{F1B32785-6FBA-4FCF-9D55-7B8E7F157091}"));  // the user's local application data
+    ASSERT_NO_FATAL_FAILURE(relative.SetText(L"VELTOR Test Registered"));
+    ASSERT_NO_FATAL_FAILURE(name.SetText(L"VELTOR Test Registered"));
+    const ProtectedFolders folders = ReadProtectedFolders();
+    EXPECT_TRUE(folders.complete);
+    EXPECT_TRUE(IsProtectedFolder(folder, folders));
+    name.Restore();
+    relative.Restore();
+    parent.Restore();
+    category.Restore();
+    RemoveTree(registered);
+}

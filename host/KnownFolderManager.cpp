@@ -72,17 +72,31 @@ Answer<CString> KnownFolderManager::AskShell(REFKNOWNFOLDERID id, KnownFolderUse
     return path.IsEmpty() ? Answer<CString>::None() : Answer<CString>::Of(path);
 }
 
+KnownDefinition::Kind JudgeFolderRefusal(HRESULT refusal)
+{
+    switch (refusal)
+    {
+    case HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND):
+    case HRESULT_FROM_WIN32(ERROR_NOT_FOUND):
+    case E_INVALIDARG:
+        return KnownDefinition::Kind::NotDefined;
+    default:
+        return KnownDefinition::Kind::Unread;
+    }
+}
+
 KnownDefinition KnownFolderManager::ReadDefinition(REFKNOWNFOLDERID id) const
 {
     KnownDefinition read;
     if (!m_manager)
         return read;
     ComRef<IKnownFolder> folder;
-    if (FAILED(m_manager->GetFolder(id, folder.Receive())) || !folder.Get())
+    const HRESULT handed = m_manager->GetFolder(id, folder.Receive());
+    if (FAILED(handed) || !folder.Get())
     {
         // Wine hands out a folder it could not set up along with the failure:
         // it is let go, and never asked anything.
-        read.kind = KnownDefinition::Kind::NotDefined;
+        read.kind = FAILED(handed) ? JudgeFolderRefusal(handed) : KnownDefinition::Kind::Unread;
         return read;
     }
     KF_CATEGORY category;

@@ -34,6 +34,11 @@ struct KnownDefinition
     CString parsing;
 };
 
+// What the manager's refusal to hand out a folder says: that this Windows
+// does not define it only for the answers that mean so (Windows' "not
+// found", Wine's E_INVALIDARG); any other failure leaves it unread.
+KnownDefinition::Kind JudgeFolderRefusal(HRESULT refusal);
+
 // COM for this thread and the known-folder manager, for as long as it lives.
 class KnownFolderManager
 {

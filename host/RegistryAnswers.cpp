@@ -18,6 +18,26 @@ Answer<CString> ReadStringValue(HKEY key, const wchar_t* name)
     return Answer<CString>::Of(TextFromRegistryData(data.bytes.Data(), data.size));
 }
 
+Answer<DWORD> ReadNumberValue(HKEY key, const wchar_t* name)
+{
+    RegistryData data;
+    switch (ReadRegistryValue(key, name, sizeof(DWORD), data))
+    {
+    case ValueRead::Absent:
+        return Answer<DWORD>::None();
+    case ValueRead::TooLong:
+    case ValueRead::Failed:
+        return Answer<DWORD>::Unknown();
+    case ValueRead::Read:
+        break;
+    }
+    if (data.type != REG_DWORD || data.size != sizeof(DWORD))
+        return Answer<DWORD>::Unknown();
+    DWORD number = 0;
+    memcpy(&number, data.bytes.Data(), sizeof number);
+    return Answer<DWORD>::Of(number);
+}
+
 Answered OpenKeyToRead(HKEY root, const CString& subkey, ScopedRegKey& key)
 {
     const LONG status = RegOpenKeyExW(root, subkey, 0, KEY_READ | KEY_WOW64_64KEY, key.Receive());

@@ -18,6 +18,9 @@ const DWORD kPathValueBytes = (kLongestPath + 1) * sizeof(wchar_t);
 // of another type, or a longer one, is an answer the program cannot read.
 Answer<CString> ReadStringValue(HKEY key, const wchar_t* name);
 
+// A number value (REG_DWORD); a value of another type is an answer the program cannot read.
+Answer<DWORD> ReadNumberValue(HKEY key, const wchar_t* name);
+
 // Opens a key for reading in the native view into key.
 Answered OpenKeyToRead(HKEY root, const CString& subkey, ScopedRegKey& key);
 
