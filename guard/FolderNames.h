@@ -15,6 +15,8 @@ struct FolderNames
     CStringArray texts;
     bool complete = true;
     CStringArray loadedUsersRead;  // the SIDs whose loaded settings were read already
+    CStringArray profiles;         // every registered profile's folder, which gets what the
+                                   // running user's known folders put below a profile
 
     void Add(const CString& text)
     {

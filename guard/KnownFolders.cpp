@@ -7,6 +7,7 @@
 #include "host/DrivePath.h"
 #include "host/IdCollections.h"
 #include "host/KnownFolderManager.h"
+#include "host/NameCompare.h"
 #include "host/PathJoin.h"
 #include "host/RegistryAnswers.h"
 
@@ -181,14 +182,43 @@ namespace
 {
 
 // A known folder for the running user and for new users; one that this
-// Windows defines and nothing could name leaves the list incomplete.
-void AddKnownFolder(KnownFolderAsker& asker, FolderNames& names, REFKNOWNFOLDERID id)
+// Windows defines and nothing could name leaves the list incomplete. The
+// running user's places go to running too.
+void AddKnownFolder(KnownFolderAsker& asker, FolderNames& names, REFKNOWNFOLDERID id, CStringArray& running)
 {
     for (const KnownFolderUser user : { KnownFolderUser::Running, KnownFolderUser::New })
     {
         const KnownPlace place = asker.Path(id, user, 0);
-        if (names.Take(place))
-            names.Add(place.Value());
+        if (!names.Take(place))
+            continue;
+        names.Add(place.Value());
+        if (user == KnownFolderUser::Running)
+            running.Add(place.Value());
+    }
+}
+
+// Every user has the known folders the running user has: those Windows puts
+// below the running user's profile are put below every registered profile
+// the same way (another user's own settings, read as a source of their own,
+// name where that user moved them).
+void AddBelowEveryProfile(KnownFolderAsker& asker, const CStringArray& running, FolderNames& names)
+{
+    const KnownPlace profile = asker.Path(FOLDERID_Profile, KnownFolderUser::Running, 0);
+    if (!profile.Found() || names.profiles.GetSize() == 0)
+        return;
+    const CString& own = profile.Value();
+    const int length = own.GetLength();
+    CStringArray below;
+    for (int i = 0; i < running.GetSize(); ++i)
+    {
+        const CString& place = running[i];
+        if (place.GetLength() > length + 1 && place[length] == L'\\' && EqualIgnoringCase(place, length, own, length))
+            below.Add(place.Mid(length + 1));
+    }
+    for (int p = 0; p < names.profiles.GetSize(); ++p)
+    {
+        for (int i = 0; i < below.GetSize(); ++i)
+            names.Add(JoinPath(names.profiles[p], below[i]));
     }
 }
 
@@ -264,22 +294,25 @@ void AddKnownFolders(FolderNames& names)
     KnownFolderAsker asker(manager);
     GrowingList<KNOWNFOLDERID> registered;
     ReadRegisteredDefinitions(asker, registered, names);
+    CStringArray running;
     for (const KNOWNFOLDERID* id : kAllKnownFolders)
-        AddKnownFolder(asker, names, *id);
+        AddKnownFolder(asker, names, *id, running);
     GrowingList<KNOWNFOLDERID> listed;
     if (!manager.ListIds(listed))
     {
         names.Take(Answered::Unknown);
+        AddBelowEveryProfile(asker, running, names);
         return;
     }
     for (const KNOWNFOLDERID& id : listed)
     {
         if (!IsDefinedKnownFolder(id))
-            AddKnownFolder(asker, names, id);
+            AddKnownFolder(asker, names, id, running);
     }
     for (const KNOWNFOLDERID& id : registered)
     {
         if (!IsDefinedKnownFolder(id) && !IsIn(listed, id))
-            AddKnownFolder(asker, names, id);
+            AddKnownFolder(asker, names, id, running);
     }
+    AddBelowEveryProfile(asker, running, names);
 }

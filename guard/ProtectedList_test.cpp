@@ -730,3 +730,22 @@ TEST_F(ProtectedList, KnownFoldersRegisteredByProgramsArePlacedByTheirDefinition
     category.Restore();
     RemoveTree(registered);
 }
+
+// Every user has the known folders the running user has: another user's own
+// program files (below the profile, where Windows puts them for the running
+// user) are protected like the running user's, though that user is not
+// logged on and has no settings to say so.
+TEST_F(ProtectedList, EveryProfileGetsTheKnownFoldersOfTheRunningUser)
+{
+    const std::wstring profileKey = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1012";
+    const std::wstring programs = L"C:\\VELTOR Test\\Profiles\\grace\\AppData\\Local\\Programs";
+    CreateFolders(programs);
+    const FolderLineage folder = LineageOf(programs);
+    ASSERT_FALSE(folder.ids.empty());
+    ASSERT_FALSE(IsProtectedFolder(folder, ReadProtectedFolders())) << "protected before the profile is registered";
+    SetStringValue(profileKey, L"ProfileImagePath", L"C:\\VELTOR Test\\Profiles\\grace");
+    const ProtectedFolders folders = ReadProtectedFolders();
+    EXPECT_TRUE(folders.complete);
+    EXPECT_TRUE(IsProtectedFolder(folder, folders));
+    DeleteKeyTree(profileKey);
+}

@@ -273,6 +273,7 @@ void AddRegisteredProfiles(const VariableTable& machine, FolderNames& names)
         if (home.IsEmpty())
             continue;
         names.Add(home);
+        names.profiles.Add(home);
         for (const wchar_t* dataFolder : kProfileDataFolders)
             names.Add(JoinPath(home, dataFolder));
         AddSettingsFileFolders(sid, home, machine, names);
