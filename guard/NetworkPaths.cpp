@@ -113,3 +113,15 @@ Answer<CString> NetworkPathOfDevice(const CString& device)
         return Answer<CString>::None();
     return Answer<CString>::Unknown();
 }
+
+Answered JudgeUnexplainedLetter(const Answer<CString>& device, bool ownSession)
+{
+    if (!device.Found())
+        return Answered::Unknown;
+    // Wine records no drive made since it started; its drives are the prefix's, every session's.
+    if (ownSession || device.Value().IsEmpty())
+        return Answered::Found;
+    const bool volume = !StartsWithIgnoringCase(device.Value(), L"\\??\\") &&
+                        NetworkPathOfDevice(device.Value()).Kind() == Answered::None;
+    return volume ? Answered::Found : Answered::Unknown;
+}

@@ -39,3 +39,11 @@ Answer<CString> JudgeShare(const NetworkPath& path, const CString& windows, cons
 // None for a drive on this machine (a volume, or another name for a local
 // folder); Unknown for another redirector's (WebDAV's) or a form it cannot read.
 Answer<CString> NetworkPathOfDevice(const CString& device);
+
+// Whether a drive letter that a user's settings name, and nothing of that
+// user's explains, is this session's letter of the same name: where this
+// session has it (device, as ReadDriveDevice answered) and it is the user's
+// own session, or the letter is a volume of this machine, which every session
+// shares. A letter this session maps or substitutes is its own, and another
+// user's may lead elsewhere: Unknown.
+Answered JudgeUnexplainedLetter(const Answer<CString>& device, bool ownSession);

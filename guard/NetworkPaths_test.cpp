@@ -121,3 +121,29 @@ TEST(NetworkPaths, TheShareADriveLetterMaps)
         }
     }
 }
+
+// A drive letter a user's settings name, with nothing of that user's to
+// explain it, is this session's letter only where it is the same for both.
+TEST(NetworkPaths, AnUnexplainedLetterIsThisSessionsOnlyWhereBothShareIt)
+{
+    const Answer<CString> volume = Answer<CString>::Of(L"\\Device\\HarddiskVolume3");
+    const Answer<CString> subst = Answer<CString>::Of(L"\\??\\C:\\Elsewhere");
+    const Answer<CString> mapped = Answer<CString>::Of(L"\\Device\\LanmanRedirector\\;H:0000000000012345\\files\\admin");
+    const Answer<CString> wineDrive = Answer<CString>::Of(L"");  // no record, root there
+    struct { const char* what; Answer<CString> device; bool own; Answered expected; } const rows[] = {
+        { "a volume, another user", volume, false, Answered::Found },
+        { "a volume, own session", volume, true, Answered::Found },
+        { "this session's subst, another user", subst, false, Answered::Unknown },
+        { "this session's subst, own session", subst, true, Answered::Found },
+        { "this session's mapping, another user", mapped, false, Answered::Unknown },
+        { "this session's mapping, own session", mapped, true, Answered::Found },
+        { "a drive Wine made, another user", wineDrive, false, Answered::Found },
+        { "no such drive here", Answer<CString>::None(), true, Answered::Unknown },
+        { "the drive not read", Answer<CString>::Unknown(), true, Answered::Unknown },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.expected, JudgeUnexplainedLetter(row.device, row.own));
+    }
+}

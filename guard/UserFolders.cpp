@@ -10,6 +10,7 @@
 #include "host/NameCompare.h"
 #include "host/PathJoin.h"
 #include "host/ScopedHandles.h"
+#include "host/SystemFolders.h"
 #include "host/UserHive.h"
 
 namespace
@@ -61,7 +62,16 @@ CString RegisteredProfile(HKEY list, const CString& sid, const VariableTable& ma
     return expanded;
 }
 
-void AddUserSettings(HKEY user, const CString& profile, const VariableTable& machine, FolderNames& names);
+void AddUserSettings(HKEY user, const CString& profile, const VariableTable& machine, bool ownSession,
+                     FolderNames& names);
+
+// Whether sid is the user this program runs as, whose session's drive
+// letters are that user's own.
+bool IsRunningUser(const CString& sid)
+{
+    const Answer<CString> running = RunningUserSid();
+    return running.Found() && EqualIgnoringCase(running.Value(), running.Value().GetLength(), sid, sid.GetLength());
+}
 
 // Where a user's profile folder is on this machine's own disks, for its
 // settings files to be read there: a drive of this session's own, or, on a
@@ -112,7 +122,7 @@ void AddSettingsFileFolders(const CString& sid, const CString& home, const Varia
     switch (OpenKeyToRead(HKEY_USERS, sid, loaded))
     {
     case Answered::Found:
-        AddUserSettings(loaded.Get(), home, machine, names);
+        AddUserSettings(loaded.Get(), home, machine, IsRunningUser(sid), names);
         names.loadedUsersRead.Add(sid);
         return;
     case Answered::Unknown:
@@ -128,7 +138,7 @@ void AddSettingsFileFolders(const CString& sid, const CString& home, const Varia
     {
         UserHive hive;
         if (names.Take(hive.Open(JoinPath(local.Value(), file))))
-            AddUserSettings(hive.Root(), home, machine, names);
+            AddUserSettings(hive.Root(), home, machine, false, names);
     }
 }
 
@@ -205,12 +215,14 @@ void AddHomeDrive(const VariableTable& variables, MappedDrives& drives)
 }
 
 // A user's folders on a drive letter that user's settings map are where the
-// letter leads for that user: the same names below its network path, whether
-// the text names the letter plainly or through a device form. A letter that
-// this session does not have and nothing explains for that user (a subst or a
-// logon script's mapping in that user's own session) could lead anywhere: the
-// list is incomplete. The folders named from first on are this user's.
-void AddMappedPlaces(const MappedDrives& drives, int first, FolderNames& names)
+// letter leads for that user: the same names below every network path its
+// records give, whether the text names the letter plainly or through a device
+// form. A letter nothing explains for that user is this session's only in
+// the user's own session, or where it is a volume every session shares;
+// otherwise (a subst or a logon script's mapping in that user's own session,
+// or one of this session's own) it could lead anywhere: the list is
+// incomplete. The folders named from first on are this user's.
+void AddMappedPlaces(const MappedDrives& drives, int first, bool ownSession, FolderNames& names)
 {
     const int end = names.texts.GetSize();
     for (int i = first; i < end; ++i)
@@ -228,15 +240,15 @@ void AddMappedPlaces(const MappedDrives& drives, int first, FolderNames& names)
         }
         if (remotes.GetSize() > 0)
             continue;
-        if (ReadDriveDevice(letter).Kind() != Answered::Found)
-            names.Take(Answered::Unknown);
+        names.Take(JudgeUnexplainedLetter(ReadDriveDevice(letter), ownSession));
     }
 }
 
 // The folders a user's settings name (user is the root of them: that user's
 // key under HKEY_USERS, or the user's settings file), expanded with that
 // user's own variables: wherever a user moved a folder, it is protected there.
-void AddUserSettings(HKEY user, const CString& profile, const VariableTable& machine, FolderNames& names)
+void AddUserSettings(HKEY user, const CString& profile, const VariableTable& machine, bool ownSession,
+                     FolderNames& names)
 {
     const VariableTable variables = UserVariables(user, profile, machine, names);
     const int first = names.texts.GetSize();
@@ -255,7 +267,7 @@ void AddUserSettings(HKEY user, const CString& profile, const VariableTable& mac
     MappedDrives drives;
     ReadMappedDrives(user, drives, names);
     AddHomeDrive(variables, drives);
-    AddMappedPlaces(drives, first, names);
+    AddMappedPlaces(drives, first, ownSession, names);
 }
 
 } // namespace
@@ -313,7 +325,7 @@ void AddLoadedUsersFolders(const VariableTable& machine, FolderNames& names)
             ExpandVariables(kSystemProfile, machine, profile);
         ScopedRegKey user;
         if (!WasRead(names.loadedUsersRead, sid) && names.Take(OpenKeyToRead(HKEY_USERS, sid, user)))
-            AddUserSettings(user.Get(), profile, machine, names);
+            AddUserSettings(user.Get(), profile, machine, IsRunningUser(sid), names);
     }
     RequireSameShape(HKEY_USERS, shape, names);
 }

@@ -1,10 +1,13 @@
+// The Windows and profiles folders, the process's variables and its user, as the system reports them.
 #include "host/SystemFolders.h"
 
 #include <windows.h>
+#include <sddl.h>
 
 #include <cwchar>
 
 #include "host/GrowingText.h"
+#include "host/ScopedHandles.h"
 #include "host/SystemLibrary.h"
 
 namespace
@@ -44,4 +47,22 @@ CString ProcessVariable(const wchar_t* name)
     ReadGrowingText([name](wchar_t* buffer, DWORD capacity) { return GetEnvironmentVariableW(name, buffer, capacity); },
                     value);
     return value;
+}
+
+Answer<CString> RunningUserSid()
+{
+    ScopedKernelHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive()))
+        return Answer<CString>::Unknown();
+    DWORD size = 0;
+    GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+    ByteBuffer buffer;
+    if (size == 0 || !buffer.Reserve(size) || !GetTokenInformation(token.Get(), TokenUser, buffer.Data(), size, &size))
+        return Answer<CString>::Unknown();
+    wchar_t* text = nullptr;
+    if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.Data())->User.Sid, &text))
+        return Answer<CString>::Unknown();
+    const CString sid(text);
+    LocalFree(text);
+    return Answer<CString>::Of(sid);
 }

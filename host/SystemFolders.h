@@ -1,8 +1,9 @@
-// The folders Windows itself names for the machine, and the running
-// process's own variables, as the system reports them.
+// The folders Windows itself names for the machine, the running process's
+// own variables, and whose it is, as the system reports them.
 #pragma once
 
 #include "afx/afxstr.h"
+#include "host/Answer.h"
 
 // The Windows folder; empty when the system did not say.
 CString SystemWindowsFolder();
@@ -10,3 +11,5 @@ CString SystemWindowsFolder();
 CString ProfilesFolder();
 // The running process's variable called name; empty when it has none.
 CString ProcessVariable(const wchar_t* name);
+// The running user's SID as text ("S-1-5-21-..."), from the process's token.
+Answer<CString> RunningUserSid();
