@@ -1,4 +1,5 @@
 #include "dialog/FindingsSummary.h"
+#include "dialog/KeptWords.h"
 
 #include <gtest/gtest.h>
 
@@ -49,4 +50,54 @@ TEST(FindingsSummary, EveryCombinationOfFindings)
         EXPECT_EQ(row.radiosDisabled, d.disableFileChoice);
         EXPECT_EQ(row.removeDisabled, d.disableRemove);
     }
+}
+
+namespace
+{
+
+Refusal Refused(Refusal::Why why, const wchar_t* place, const wchar_t* source)
+{
+    Refusal refusal;
+    refusal.why = why;
+    refusal.place = place;
+    refusal.source = source;
+    return refusal;
+}
+
+} // namespace
+
+// After the text of the findings, one line per found folder the guard keeps:
+// where it is and why, in words; nothing added when nothing is kept.
+TEST(FindingsSummary, FoldersKeptAreNamedWithWhy)
+{
+    const wchar_t kText[] = L"\r\n\r\nVELTOR registry entries is found on this host!\r\n\r\nPress Remove button to remove them";
+    const wchar_t kHeading[] = L"\r\n\r\nFound and kept, not to be removed:";
+    struct { const char* what; Refusal refusal; const wchar_t* line; } const rows[] = {
+        { "a user's folder", Refused(Refusal::Why::IsProtected, L"C:\\Users\\carol\\Documents", L"the settings of carol"),
+          L"\r\nC:\\Apps\\VELTOR: it is C:\\Users\\carol\\Documents, named by the settings of carol." },
+        { "a folder holding one", Refused(Refusal::Why::HoldsProtected, L"C:\\Users\\carol\\Documents", L"the settings of carol"),
+          L"\r\nC:\\Apps\\VELTOR: it holds C:\\Users\\carol\\Documents, named by the settings of carol." },
+        { "a system folder", Refused(Refusal::Why::IsProtected, L"C:\\Program Files", L"Windows"),
+          L"\r\nC:\\Apps\\VELTOR: it is C:\\Program Files, named by Windows." },
+        { "in the Windows folder", Refused(Refusal::Why::InsideWindows, L"C:\\Windows", L""),
+          L"\r\nC:\\Apps\\VELTOR: it is in the Windows folder." },
+        { "a whole profile", Refused(Refusal::Why::WholeProfile, L"C:\\Users", L""),
+          L"\r\nC:\\Apps\\VELTOR: it is a user's whole profile." },
+        { "an incomplete list", Refused(Refusal::Why::ListIncomplete, L"", L"the settings of dave"),
+          L"\r\nC:\\Apps\\VELTOR: not every folder users keep data in could be found (the settings of dave could not be read)." },
+        { "no longer placed", Refused(Refusal::Why::NotPlaced, L"", L""),
+          L"\r\nC:\\Apps\\VELTOR: where it is now could not be read." },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        KeptFolders kept;
+        kept.Add(L"C:\\Apps\\VELTOR", row.refusal);
+        EXPECT_STREQ(CString(kText) + kHeading + row.line, ComposeSummaryText(kText, kept));
+    }
+    EXPECT_STREQ(kText, ComposeSummaryText(kText, KeptFolders())) << "nothing kept: the text as it was";
+    KeptFolders twice;
+    twice.Add(L"C:\\Apps\\VELTOR", Refused(Refusal::Why::WholeProfile, L"C:\\Users", L""));
+    twice.Add(L"C:\\Apps\\VELTOR", Refused(Refusal::Why::WholeProfile, L"C:\\Users", L""));
+    EXPECT_EQ(1, twice.Count()) << "one line per folder";
 }

@@ -46,15 +46,15 @@ void CVELTORCleanerDlg::RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved
                                            bool& bFilesRemoved)
 {
     ScanFindings findings = LendFindings();
-    const GroupsRemoved removed = RemoveFound(findings, bRemoveFiles);
+    m_removal = RemoveFound(findings, bRemoveFiles);
     TakeBackFindings(findings);
     // A flag is written only for a group that was due.
     if (m_bProductKeyFound || m_bLegacyKeyFound)
-        bKeysRemoved = removed.keys;
+        bKeysRemoved = m_removal.keys;
     if (m_bInstallBaseFound)
-        bInstallBaseRemoved = removed.installBase;
+        bInstallBaseRemoved = m_removal.installBase;
     if (m_bFilesFound && bRemoveFiles)
-        bFilesRemoved = removed.files;
+        bFilesRemoved = m_removal.files;
 }
 
 bool CVELTORCleanerDlg::DeleteDirectoryTree(const wchar_t* path)
@@ -76,6 +76,7 @@ ScanFindings CVELTORCleanerDlg::LendFindings()
     findings.x86ProgramFilesLocation = m_strX86ProgramFilesLocation;
     findings.nativeProgramFilesLocation = m_strNativeProgramFilesLocation;
     findings.folders = std::move(m_foundFolders);
+    findings.kept = m_keptAtScan;
     return findings;
 }
 
@@ -92,4 +93,5 @@ void CVELTORCleanerDlg::TakeBackFindings(ScanFindings& findings)
     m_strX86ProgramFilesLocation = findings.x86ProgramFilesLocation;
     m_strNativeProgramFilesLocation = findings.nativeProgramFilesLocation;
     m_foundFolders = std::move(findings.folders);
+    m_keptAtScan = findings.kept;
 }

@@ -1,4 +1,7 @@
+// The removal report: which groups were removed, which were kept and why, which failed.
 #include "dialog/RemovalReport.h"
+
+#include "dialog/KeptWords.h"
 
 const wchar_t kConfirmationMessage[] =
     L"Before continuing, please ensure no virtual machine is running\r\n"
@@ -15,6 +18,7 @@ const wchar_t kSuccessWithShortcuts[] = L"successfully removed!\r\n\r\nPlease re
 const wchar_t kSuccess[] = L"successfully removed!";
 const wchar_t kFailure[] =
     L"failed to be removed!\r\n\r\nPlease verify no VELTOR program is running and retry\r\nor perform the operation manually.";
+const wchar_t kKept[] = L"kept:";
 const wchar_t kSeparator[] = L"\r\n\r\n";
 const wchar_t kClosingLine[] = L"\r\n\r\nPress Exit button to quit.";
 
@@ -38,6 +42,17 @@ const wchar_t* SubjectPhrase(bool keys, bool installBase, bool files)
     return nullptr;
 }
 
+bool HasKept(const KeptFolders* kept)
+{
+    return kept && kept->Count() > 0;
+}
+
+// A group not removed failed, unless the guard kept all of what is left of it.
+bool FailedOtherwise(bool due, bool removed, const KeptFolders* kept, bool failedOtherwise)
+{
+    return due && !removed && (!HasKept(kept) || failedOtherwise);
+}
+
 } // namespace
 
 CString ComposeRemovalReport(const RemovalOutcome& o)
@@ -46,9 +61,23 @@ CString ComposeRemovalReport(const RemovalOutcome& o)
     if (const wchar_t* removed = SubjectPhrase(o.keysRemoved, o.installBaseRemoved, o.filesRemoved))
         report = CString(removed) + (o.filesRemoved ? kSuccessWithShortcuts : kSuccess);
 
+    const bool installBaseKept = !o.installBaseRemoved && HasKept(o.installBaseKept);
+    const bool filesKept = !o.filesRemoved && HasKept(o.filesKept);
+    if (const wchar_t* kept = SubjectPhrase(false, installBaseKept, filesKept))
+    {
+        if (!report.IsEmpty())
+            report += kSeparator;
+        report += CString(kept) + kKept;
+        if (installBaseKept)
+            report += ComposeKeptLines(*o.installBaseKept);
+        if (filesKept)
+            report += ComposeKeptLines(*o.filesKept);
+    }
+
     const bool keysFailed = o.keysDue && !o.keysRemoved;
-    const bool installBaseFailed = o.installBaseDue && !o.installBaseRemoved;
-    const bool filesFailed = o.filesDue && !o.filesRemoved;
+    const bool installBaseFailed =
+        FailedOtherwise(o.installBaseDue, o.installBaseRemoved, o.installBaseKept, o.installBaseFailedOtherwise);
+    const bool filesFailed = FailedOtherwise(o.filesDue, o.filesRemoved, o.filesKept, o.filesFailedOtherwise);
     if (const wchar_t* failed = SubjectPhrase(keysFailed, installBaseFailed, filesFailed))
     {
         if (!report.IsEmpty())

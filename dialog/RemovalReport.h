@@ -2,6 +2,7 @@
 #pragma once
 
 #include "afx/afxstr.h"
+#include "guard/FolderGuard.h"
 
 struct RemovalOutcome
 {
@@ -9,6 +10,12 @@ struct RemovalOutcome
     bool keysDue, installBaseDue, filesDue;
     // The removal engine's outcome flags.
     bool keysRemoved, installBaseRemoved, filesRemoved;
+    // Of a group not removed: the folders the guard kept (none when null),
+    // and whether anything else in it failed besides.
+    const KeptFolders* installBaseKept = nullptr;
+    const KeptFolders* filesKept = nullptr;
+    bool installBaseFailedOtherwise = false;
+    bool filesFailedOtherwise = false;
 };
 
 CString ComposeRemovalReport(const RemovalOutcome& outcome);

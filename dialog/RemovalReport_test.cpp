@@ -56,3 +56,41 @@ TEST(RemovalReport, SentencesForEveryOutcome)
         EXPECT_STREQ(row.expected, ComposeRemovalReport(row.o));
     }
 }
+
+// A group the guard kept says so, with each folder and why, and not the
+// advice for a failure; a group that also failed otherwise says both.
+TEST(RemovalReport, KeptIsToldFromFailed)
+{
+    Refusal incomplete;
+    incomplete.why = Refusal::Why::ListIncomplete;
+    incomplete.source = L"the settings of dave";
+    Refusal holds;
+    holds.why = Refusal::Why::HoldsProtected;
+    holds.place = L"C:\\Users\\carol\\Documents";
+    holds.source = L"the settings of carol";
+    KeptFolders base;
+    base.Add(L"C:\\ProgramData\\Dravenhal", incomplete);
+    KeptFolders files;
+    files.Add(L"C:\\Users\\carol", holds);
+    const CString baseLine = L"\r\nC:\\ProgramData\\Dravenhal: not every folder users keep data in could be found "
+                             L"(the settings of dave could not be read).";
+    const CString filesLine = L"\r\nC:\\Users\\carol: it holds C:\\Users\\carol\\Documents, named by the settings of carol.";
+    const KeptFolders none;
+    struct { const char* what; RemovalOutcome o; CString expected; } const rows[] = {
+        { "base and files kept", { true, true, true, true, false, false, &base, &files, false, false },
+          S(kKeys, kOk) + kSep + kBaseFiles + L"kept:" + baseLine + filesLine + kEnd },
+        { "files kept, base removed", { true, true, true, true, true, false, &none, &files, false, false },
+          S(kKeysBase, kOk) + kSep + kFiles + L"kept:" + filesLine + kEnd },
+        { "files kept and failed otherwise", { false, false, true, false, false, false, nullptr, &files, false, true },
+          CString(kFiles) + L"kept:" + filesLine + kSep + S(kFiles, kFailed) + kEnd },
+        { "base kept, files failed", { false, true, true, false, false, false, &base, &none, false, true },
+          CString(kBase) + L"kept:" + baseLine + kSep + S(kFiles, kFailed) + kEnd },
+        { "nothing kept: failed as before", { false, true, true, false, false, false, &none, &none, false, false },
+          S(kBaseFiles, kFailed) + kEnd },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_STREQ(row.expected, ComposeRemovalReport(row.o));
+    }
+}

@@ -1,4 +1,5 @@
 // The Remove button: confirm, remove, report.
+#include "dialog/KeptWords.h"
 #include "dialog/RemovalReport.h"
 #include "dialog/VELTORCleanerDlg.h"
 
@@ -13,10 +14,14 @@ void CVELTORCleanerDlg::OnBnClickedRemove()
     bool bFilesRemoved = false;
     RemoveInstallation(bRemoveFiles, bKeysRemoved, bInstallBaseRemoved, bFilesRemoved);
 
-    const RemovalOutcome outcome = {
+    RemovalOutcome outcome = {
         m_bProductKeyFound || m_bLegacyKeyFound, m_bInstallBaseFound, m_bFilesFound && bRemoveFiles,
         bKeysRemoved, bInstallBaseRemoved, bFilesRemoved,
     };
+    outcome.installBaseKept = &m_removal.installBaseKept;
+    outcome.filesKept = &m_removal.filesKept;
+    outcome.installBaseFailedOtherwise = m_removal.installBaseFailedOtherwise;
+    outcome.filesFailedOtherwise = m_removal.filesFailedOtherwise;
     m_editStatus.SetWindowText(ComposeRemovalReport(outcome));
 
     // The command runs once: only the close button, now "Exit", stays active.

@@ -1,6 +1,7 @@
 #include "dialog/VELTORCleanerDlg.h"
 
 #include "dialog/FindingsSummary.h"
+#include "dialog/KeptWords.h"
 #include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CVELTORCleanerDlg, CDialog)
@@ -53,7 +54,7 @@ void CVELTORCleanerDlg::ShowFindingsSummary()
     const SummaryDecision decision = DecideSummary(
         { m_bProductKeyFound, m_bLegacyKeyFound, m_bInstallBaseFound, m_bFilesFound, m_bAnythingFound });
 
-    m_editStatus.SetWindowText(decision.text);
+    m_editStatus.SetWindowText(ComposeSummaryText(decision.text, m_keptAtScan));
     if (decision.checkRemoveFiles)
         m_radioRemoveFiles.SendMessage(BM_SETCHECK, BST_CHECKED, 0);
     if (decision.disableFileChoice)

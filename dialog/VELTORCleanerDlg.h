@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "afx/afxwin.h"
+#include "removal/RemovalEngine.h"
 #include "scan/FoundFolders.h"
 
 class ProtectedFoldersOnce;
@@ -76,6 +77,10 @@ public:
     // The folders found, held from the scan until Remove or the dialog's end:
     // Remove deletes those very folders, wherever they now are.
     FoundFolders m_foundFolders;
+    // What the guard kept: of the folders the scan found, and of those a
+    // Remove did not delete, with why.
+    KeptFolders m_keptAtScan;
+    GroupsRemoved m_removal;
 
     CButton m_radioLeaveFiles;
     bool m_bX86Host;

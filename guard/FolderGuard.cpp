@@ -1,3 +1,4 @@
+// The one rule for folders that come from outside or are about to be deleted, and what it kept.
 #include "guard/FolderGuard.h"
 
 #include "guard/PathRules.h"
@@ -38,17 +39,53 @@ bool ProtectedFoldersOnce::IsJudgedAtRemove(const PinnedFolder& folder) const
     return false;
 }
 
+void KeptFolders::Add(const CString& path, const Refusal& refusal)
+{
+    for (int i = 0; i < m_paths.GetSize(); ++i)
+    {
+        if (m_paths[i] == path)
+            return;
+    }
+    m_paths.Add(path);
+    m_whys.Add(static_cast<int>(refusal.why));
+    m_places.Add(refusal.place);
+    m_sources.Add(refusal.source);
+}
+
+Refusal KeptFolders::Why(int i) const
+{
+    Refusal refusal;
+    refusal.why = static_cast<Refusal::Why>(m_whys[static_cast<size_t>(i)]);
+    refusal.place = m_places[i];
+    refusal.source = m_sources[i];
+    return refusal;
+}
+
 namespace
 {
 
-// Whether the pinned folder, which is at place now, may be deleted: judged by
-// the ids of the folders along that place, the last of which must be the
-// pinned folder itself.
-bool MayDeleteAt(const PinnedFolder& folder, const CString& place, ProtectedFoldersOnce& guard)
+// Why the pinned folder, which is at place now, may not be deleted (Allowed
+// where it may): judged by the ids of the folders along that place, the last
+// of which must be the pinned folder itself.
+Refusal JudgeAt(const PinnedFolder& folder, const CString& place, ProtectedFoldersOnce& guard)
 {
     FolderLineage lineage;
-    return IsAbsoluteLocalPath(place) && ReadLineageOfPlace(place, lineage) == LineageRead::Whole && lineage.ids.back() == folder.id &&
-           !IsProtectedFolder(lineage, guard.Get());
+    if (!IsAbsoluteLocalPath(place) || ReadLineageOfPlace(place, lineage) != LineageRead::Whole ||
+        lineage.ids.back() != folder.id)
+    {
+        Refusal refusal;
+        refusal.why = Refusal::Why::NotPlaced;
+        return refusal;
+    }
+    return JudgeFolder(lineage, guard.Get());
+}
+
+bool MayDeleteAt(const PinnedFolder& folder, const CString& place, ProtectedFoldersOnce& guard, Refusal* why)
+{
+    const Refusal refusal = JudgeAt(folder, place, guard);
+    if (why)
+        *why = refusal;
+    return refusal.why == Refusal::Why::Allowed;
 }
 
 } // namespace
@@ -62,12 +99,12 @@ PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, ProtectedF
         return pinned;
     // The folder's own place, not the text: short names and drive aliases are
     // resolved there, and no link was passed on the way.
-    if (!MayDeleteAt(folder, folder.finalPath, guard))
+    if (!MayDeleteAt(folder, folder.finalPath, guard, nullptr))
         return PinResult::Refused;
     return PinResult::Pinned;
 }
 
-bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, std::unique_ptr<PinnedFolder>& looked)
+bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, std::unique_ptr<PinnedFolder>& looked, Refusal* why)
 {
     if (!IsAbsoluteLocalPath(path))
     {
@@ -77,7 +114,7 @@ bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, std::uniqu
     looked.reset(new PinnedFolder);
     const PinResult pinned = PinFolder(path, PinPurpose::Look, *looked);
     if (pinned == PinResult::Pinned &&
-        (guard.IsJudgedAtRemove(*looked) || MayDeleteAt(*looked, looked->finalPath, guard)))
+        (guard.IsJudgedAtRemove(*looked) || MayDeleteAt(*looked, looked->finalPath, guard, why)))
         return true;
     looked.reset();
     return pinned == PinResult::NotAFolder;
@@ -91,10 +128,14 @@ std::unique_ptr<PinnedFolder> LookAtFolder(const CString& path)
     return folder;
 }
 
-bool MayDeleteHeldFolder(const PinnedFolder& folder, ProtectedFoldersOnce& guard)
+bool MayDeleteHeldFolder(const PinnedFolder& folder, ProtectedFoldersOnce& guard, Refusal* why)
 {
     // The root it was reached from stands in for the drive where the final
     // path is too long to read; the place made that way must open to this folder.
     const Answer<CString> place = ReadFolderPlace(folder.handle.Get(), folder.finalPath);
-    return place.Found() && MayDeleteAt(folder, place.Value(), guard);
+    if (place.Found())
+        return MayDeleteAt(folder, place.Value(), guard, why);
+    if (why)
+        why->why = Refusal::Why::NotPlaced;
+    return false;
 }

@@ -28,6 +28,22 @@ private:
     const PinnedFolder* m_judgedAtRemove[kMostJudgedAtRemove] = {};
 };
 
+// The folders the guard kept in one operation, each once, with why.
+class KeptFolders
+{
+public:
+    void Add(const CString& path, const Refusal& refusal);
+    int Count() const { return m_paths.GetSize(); }
+    const CString& Path(int i) const { return m_paths[i]; }
+    Refusal Why(int i) const;
+
+private:
+    CStringArray m_paths;
+    GrowingIndexes m_whys;
+    CStringArray m_places;
+    CStringArray m_sources;
+};
+
 // Opens and holds the folder at path when the program may delete it: an
 // absolute local path that Windows reads as written, and, judged by where the
 // opened folder really is, no protected folder (system folders, profiles and
@@ -41,13 +57,16 @@ PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, ProtectedF
 // folder the program may delete, or one that Remove judges as a folder found
 // elsewhere; or a file, which only existence decides: the removal never
 // deletes a file, and reports its group failed), and the folder opened there
-// to look at it (null for a file).
-bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, std::unique_ptr<PinnedFolder>& looked);
+// to look at it (null for a file). why, when given, says why the guard kept
+// a folder that is there (Allowed where it did not).
+bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, std::unique_ptr<PinnedFolder>& looked,
+                    Refusal* why = nullptr);
 
 // The folder at path opened to look at it, as the removal would reach it;
 // null when it cannot be opened that way.
 std::unique_ptr<PinnedFolder> LookAtFolder(const CString& path);
 
 // Whether the program may delete the folder held: judged by where it is now,
-// read from its handle, against the protected folders of this operation.
-bool MayDeleteHeldFolder(const PinnedFolder& folder, ProtectedFoldersOnce& guard);
+// read from its handle, against the protected folders of this operation;
+// why, when given, says why not.
+bool MayDeleteHeldFolder(const PinnedFolder& folder, ProtectedFoldersOnce& guard, Refusal* why = nullptr);

@@ -13,6 +13,9 @@
 struct FolderNames
 {
     CStringArray texts;
+    CStringArray sources;          // who named each of texts, in words ("the settings of bob")
+    CString reading;               // what is being read now, in words
+    CString firstUnknown;          // what first could not be read, in words; empty while complete
     bool complete = true;
     CStringArray loadedUsersRead;  // the SIDs whose loaded settings were read already
     CStringArray profiles;         // every registered profile's folder, which gets what the
@@ -20,16 +23,24 @@ struct FolderNames
 
     void Add(const CString& text)
     {
-        if (!text.IsEmpty())
-            texts.Add(text);
+        if (text.IsEmpty())
+            return;
+        texts.Add(text);
+        sources.Add(reading);
     }
-    // Whether the answer found its thing; one that cannot tell leaves the names incomplete.
+    // Whether the answer found its thing; one that cannot tell leaves the
+    // names incomplete, and the first such says what could not be read.
     template <typename Thing>
     bool Take(const Answer<Thing>& answer)
     {
-        return ::Take(answer, complete);
+        return Take(answer.Kind());
     }
-    bool Take(Answered answered) { return ::Take(answered, complete); }
+    bool Take(Answered answered)
+    {
+        if (answered == Answered::Unknown && firstUnknown.IsEmpty())
+            firstUnknown = reading;
+        return ::Take(answered, complete);
+    }
 };
 
 // The name of subkey index of key, taken into names: false past the last, or

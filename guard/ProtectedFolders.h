@@ -7,6 +7,18 @@
 #include "host/IdCollections.h"
 #include "host/PinnedFolder.h"
 
+// A growable, copyable list of small numbers.
+class GrowingIndexes
+{
+public:
+    void Add(int index) { m_indexes.push_back(static_cast<ULONGLONG>(static_cast<LONGLONG>(index))); }
+    size_t Size() const { return m_indexes.size(); }
+    int operator[](size_t at) const { return static_cast<int>(static_cast<LONGLONG>(m_indexes[at])); }
+
+private:
+    IdList m_indexes;
+};
+
 struct ProtectedFolders
 {
     CString windows;                 // what was named, for reports and tests: the Windows folder,
@@ -21,14 +33,62 @@ struct ProtectedFolders
     bool complete = false;           // true only once every source has answered with certainty: a list
                                      // that may lack a folder, or was never read, protects everything
 
-    // Whether the answer found its thing; one that cannot tell leaves the list incomplete.
+    // For telling the user why a folder is kept: who named each place of
+    // keep, the place each kept id came with (its index in keep, kWindows or
+    // kProfiles), and the first thing that could not be read.
+    static const int kWindows = -1;
+    static const int kProfiles = -2;
+    CStringArray keepSources;
+    IdList keptIds;
+    GrowingIndexes keptPlaces;
+    GrowingIndexes keptOwn;          // 1 where the id is the place's own folder, 0 for one above it
+    CString reading;                 // what is being read now, in words ("the settings of bob")
+    CString firstUnknown;            // what first could not be read, in words; empty while complete
+
+    void Keep(ULONGLONG id, int place, bool own)
+    {
+        kept.Add(id);
+        keptIds.push_back(id);
+        keptPlaces.Add(place);
+        keptOwn.Add(own ? 1 : 0);
+    }
+
+    // Whether the answer found its thing; one that cannot tell leaves the list
+    // incomplete, and the first such says what could not be read.
     template <typename Thing>
     bool Take(const Answer<Thing>& answer)
     {
-        return ::Take(answer, complete);
+        return Take(answer.Kind());
     }
-    bool Take(Answered answered) { return ::Take(answered, complete); }
+    bool Take(Answered answered)
+    {
+        if (answered == Answered::Unknown && firstUnknown.IsEmpty())
+            firstUnknown = reading.IsEmpty() ? CString(L"a folder") : reading;
+        return ::Take(answered, complete);
+    }
 };
+
+// Why the guard keeps a folder; Allowed for one it lets the program delete.
+struct Refusal
+{
+    enum class Why
+    {
+        Allowed,
+        ListIncomplete,  // not every folder users keep data in could be found: source says what was not read
+        IsProtected,     // it is place, which source names
+        HoldsProtected,  // it holds place, which source names
+        InsideWindows,   // it is, or is inside, the Windows folder
+        WholeProfile,    // it is a user's whole profile
+        NotPlaced,       // where it is now could not be read
+    };
+    Why why = Why::Allowed;
+    CString place;
+    CString source;
+};
+
+// Why deleting the folder with this lineage is refused, as IsProtectedFolder
+// judges it, with the protected folder concerned and who named it.
+Refusal JudgeFolder(const FolderLineage& lineage, const ProtectedFolders& folders);
 
 // Whether deleting the folder with this lineage (the ids from its drive's root
 // down to its own) would delete a protected folder or the Windows folder's

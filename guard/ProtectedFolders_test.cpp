@@ -46,3 +46,69 @@ TEST(ProtectedFolders, JudgedByTheIdsOfItsLineage)
     // Nor does a list that was never read.
     EXPECT_TRUE(IsProtectedFolder(FolderLineage{ L"D:\\", { 30, 31 } }, ProtectedFolders()));
 }
+
+// Why a folder is refused, with the protected folder it is or holds and who
+// named that folder, on the same drive as above.
+TEST(ProtectedFolders, ARefusalSaysWhy)
+{
+    ProtectedFolders folders;
+    folders.complete = true;
+    folders.windows = L"C:\\Windows";
+    folders.profiles = L"C:\\Users";
+    folders.windowsId = 2;
+    folders.profilesId = 6;
+    folders.keep.Add(L"C:\\Program Files");
+    folders.keepSources.Add(L"the machine's program-files settings");
+    folders.keep.Add(L"C:\\Users\\alice\\Documents");
+    folders.keepSources.Add(L"the settings of alice");
+    folders.Keep(1, ProtectedFolders::kWindows, false);
+    folders.Keep(2, ProtectedFolders::kWindows, true);
+    folders.Keep(1, 0, false);
+    folders.Keep(4, 0, true);
+    for (const ULONGLONG id : { 1, 6, 7 })
+        folders.Keep(id, 1, false);
+    folders.Keep(8, 1, true);
+    folders.kept.Seal();
+    using Why = Refusal::Why;
+    struct { const char* what; FolderLineage lineage; Why why; const wchar_t* place; const wchar_t* source; } const rows[] = {
+        { "inside the Windows folder", { L"C:\\", { 1, 2, 3 } }, Why::InsideWindows, L"C:\\Windows", L"" },
+        { "a protected folder", { L"C:\\", { 1, 4 } }, Why::IsProtected, L"C:\\Program Files",
+          L"the machine's program-files settings" },
+        { "alice's Documents", { L"C:\\", { 1, 6, 7, 8 } }, Why::IsProtected, L"C:\\Users\\alice\\Documents",
+          L"the settings of alice" },
+        { "alice's profile, which holds them", { L"C:\\", { 1, 6, 7 } }, Why::HoldsProtected,
+          L"C:\\Users\\alice\\Documents", L"the settings of alice" },
+        { "another user's whole profile", { L"C:\\", { 1, 6, 14 } }, Why::WholeProfile, L"C:\\Users", L"" },
+        { "nothing known of it", FolderLineage(), Why::NotPlaced, L"", L"" },
+        { "a folder inside a profile", { L"C:\\", { 1, 6, 7, 9 } }, Why::Allowed, L"", L"" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const Refusal refusal = JudgeFolder(row.lineage, folders);
+        EXPECT_EQ(static_cast<int>(row.why), static_cast<int>(refusal.why));
+        EXPECT_STREQ(row.place, refusal.place);
+        EXPECT_STREQ(row.source, refusal.source);
+    }
+    // An incomplete list names what it could not read.
+    folders.reading = L"the settings of dave";
+    folders.Take(Answered::Unknown);
+    ASSERT_FALSE(folders.complete);
+    const Refusal refusal = JudgeFolder(FolderLineage{ L"C:\\", { 1, 10, 11 } }, folders);
+    EXPECT_EQ(static_cast<int>(Why::ListIncomplete), static_cast<int>(refusal.why));
+    EXPECT_STREQ(L"the settings of dave", refusal.source);
+}
+
+// The first thing that could not be read is the one named.
+TEST(ProtectedFolders, TheFirstUnknownIsKept)
+{
+    ProtectedFolders folders;
+    folders.complete = true;
+    folders.reading = L"the settings of dave";
+    EXPECT_TRUE(folders.Take(Answered::Found));
+    EXPECT_TRUE(folders.firstUnknown.IsEmpty());
+    EXPECT_FALSE(folders.Take(Answered::Unknown));
+    folders.reading = L"the settings of erin";
+    EXPECT_FALSE(folders.Take(Answered::Unknown));
+    EXPECT_STREQ(L"the settings of dave", folders.firstUnknown);
+}

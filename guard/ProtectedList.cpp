@@ -21,8 +21,9 @@
 namespace
 {
 
-// The texts in a stable order without repeats (case ignored), so that each is opened once.
-void SortUnique(CStringArray& texts, CStringArray& unique)
+// The texts in a stable order without repeats (case ignored), so that each
+// is opened once, each with who named it first.
+void SortUnique(const CStringArray& texts, const CStringArray& sources, CStringArray& unique, CStringArray& uniqueSources)
 {
     const int count = texts.GetSize();
     std::unique_ptr<int[]> order(new int[count]);
@@ -37,6 +38,7 @@ void SortUnique(CStringArray& texts, CStringArray& unique)
         if (i > 0 && !compare(order[i - 1], order[i]))
             continue;
         unique.Add(texts[order[i]]);
+        uniqueSources.Add(order[i] < sources.GetSize() ? sources[order[i]] : CString());
     }
 }
 
@@ -45,7 +47,7 @@ void SortUnique(CStringArray& texts, CStringArray& unique)
 // making links while the list is read.
 const int kMostLinksOnTheWay = 16;
 
-void KeepLineage(const CString& place, ULONGLONG opened, ProtectedFolders& folders, Lookups& lookups,
+void KeepLineage(const CString& place, int index, ULONGLONG opened, ProtectedFolders& folders, Lookups& lookups,
                  LineageCache& cache, ULONGLONG* last, int links = 0);
 
 // Where a link on the way to place (the first linkEnd characters of it) leads,
@@ -53,8 +55,8 @@ void KeepLineage(const CString& place, ULONGLONG opened, ProtectedFolders& folde
 // opens place. A target on no drive is none the removal reaches; one on a
 // share is where this machine's share of that name leads. A target that cannot
 // be opened or named leaves the list incomplete.
-void KeepBeyondLink(const CString& place, int linkEnd, ULONGLONG opened, ProtectedFolders& folders, Lookups& lookups,
-                    LineageCache& cache, int links)
+void KeepBeyondLink(const CString& place, int linkEnd, int index, ULONGLONG opened, ProtectedFolders& folders,
+                    Lookups& lookups, LineageCache& cache, int links)
 {
     const CString link = place.Left(linkEnd);
     ScopedFileHandle target;
@@ -70,7 +72,8 @@ void KeepBeyondLink(const CString& place, int linkEnd, ULONGLONG opened, Protect
         leads = SplitNetworkPath(leads.Value(), network) ? lookups.network.Place(network, folders.windows)
                                                          : Answer<CString>::Unknown();
     if (folders.Take(leads))
-        KeepLineage(JoinPath(leads.Value(), place.Mid(linkEnd + 1)), opened, folders, lookups, cache, nullptr, links + 1);
+        KeepLineage(JoinPath(leads.Value(), place.Mid(linkEnd + 1)), index, opened, folders, lookups, cache, nullptr,
+                    links + 1);
 }
 
 // The ids along a protected place: the folder (or, when it is not there yet,
@@ -81,7 +84,7 @@ void KeepBeyondLink(const CString& place, int linkEnd, ULONGLONG opened, Protect
 // (opened, not 0), the folder there now must be that one: another put there
 // meanwhile leaves the list incomplete. last, when given, takes the id of the
 // folder itself, which must be there with no link on its way.
-void KeepLineage(const CString& place, ULONGLONG opened, ProtectedFolders& folders, Lookups& lookups,
+void KeepLineage(const CString& place, int index, ULONGLONG opened, ProtectedFolders& folders, Lookups& lookups,
                  LineageCache& cache, ULONGLONG* last, int links)
 {
     if (!IsDrivePath(place))
@@ -91,9 +94,9 @@ void KeepLineage(const CString& place, ULONGLONG opened, ProtectedFolders& folde
     const LineageRead read = ReadLineageOfPlace(place, lineage, &cache, last ? nullptr : &linkEnd);
     if (read == LineageRead::ThroughLink)
     {
-        for (const ULONGLONG id : lineage.ids)
-            folders.kept.Add(id);
-        KeepBeyondLink(place, linkEnd, opened, folders, lookups, cache, links);
+        for (size_t i = 0; i < lineage.ids.size(); ++i)
+            folders.Keep(lineage.ids[i], index, false);
+        KeepBeyondLink(place, linkEnd, index, opened, folders, lookups, cache, links);
         return;
     }
     const bool same = opened == 0 || (read == LineageRead::Whole && lineage.ids.back() == opened);
@@ -102,8 +105,8 @@ void KeepLineage(const CString& place, ULONGLONG opened, ProtectedFolders& folde
         folders.Take(Answered::Unknown);
         return;
     }
-    for (const ULONGLONG id : lineage.ids)
-        folders.kept.Add(id);
+    for (size_t i = 0; i < lineage.ids.size(); ++i)
+        folders.Keep(lineage.ids[i], index, read == LineageRead::Whole && i + 1 == lineage.ids.size());
     if (last)
         *last = lineage.ids.back();
 }
@@ -114,12 +117,18 @@ void KeepIdentities(ProtectedFolders& folders, Lookups& lookups, ULONGLONG windo
                     const IdList& keepOpened)
 {
     LineageCache cache;
-    KeepLineage(folders.windows, windowsOpened, folders, lookups, cache, &folders.windowsId);
-    KeepLineage(folders.profiles, profilesOpened, folders, lookups, cache, &folders.profilesId);
+    folders.reading = L"the Windows folder";
+    KeepLineage(folders.windows, ProtectedFolders::kWindows, windowsOpened, folders, lookups, cache, &folders.windowsId);
+    folders.reading = L"the folder of the users' profiles";
+    KeepLineage(folders.profiles, ProtectedFolders::kProfiles, profilesOpened, folders, lookups, cache,
+                &folders.profilesId);
     if (!IsDrivePath(folders.windows) || !IsDrivePath(folders.profiles))
         folders.Take(Answered::Unknown);
     for (int i = 0; i < folders.keep.GetSize(); ++i)
-        KeepLineage(folders.keep[i], keepOpened[static_cast<size_t>(i)], folders, lookups, cache, nullptr);
+    {
+        folders.reading = L"the folders along " + folders.keep[i];
+        KeepLineage(folders.keep[i], i, keepOpened[static_cast<size_t>(i)], folders, lookups, cache, nullptr);
+    }
     folders.kept.Seal();
 }
 
@@ -149,38 +158,54 @@ void ProtectedListReading::ReadSystemFolders()
 {
     m_folders.complete = true;  // until a source fails to answer
     const CString windows = SystemWindowsFolder();
+    m_folders.reading = L"where the Windows folder is";
     m_folders.windows = ResolveOne(windows, m_folders, m_lookups, m_windowsOpened);
+    m_folders.reading = L"where the folder of the users' profiles is";
     m_folders.profiles = ResolveOne(ProfilesFolder(), m_folders, m_lookups, m_profilesOpened);
+    m_names.reading = L"the machine's settings";
     m_machine = MachineVariables(windows, m_names);
 }
 
 void ProtectedListReading::ReadProgramFolders()
 {
+    m_names.reading = L"the machine's program-files settings";
     AddProgramFolderSettings(m_machine, m_names);
 }
 
 void ProtectedListReading::ReadRegisteredProfiles()
 {
+    m_names.reading = L"the list of registered profiles";
     AddRegisteredProfiles(m_machine, m_names);
 }
 
 void ProtectedListReading::ReadLoadedUsers()
 {
+    m_names.reading = L"the list of users logged on";
     AddLoadedUsersFolders(m_machine, m_names);
 }
 
 void ProtectedListReading::ReadKnownFolders()
 {
+    m_names.reading = L"the shell's known folders";
     AddKnownFolders(m_names);
 }
 
 void ProtectedListReading::PlaceNames()
 {
     CStringArray unique;
-    SortUnique(m_names.texts, unique);
+    CStringArray sources;
+    SortUnique(m_names.texts, m_names.sources, unique, sources);
     PlacedFolders keep;
     for (int i = 0; i < unique.GetSize(); ++i)
+    {
+        m_folders.reading = L"where " + unique[i] + L" is, which " + sources[i] + L" name";
+        const int before = keep.places.GetSize();
         ResolveInto(unique[i], m_folders, m_lookups, keep);
+        for (int j = before; j < keep.places.GetSize(); ++j)
+            m_folders.keepSources.Add(sources[i]);
+    }
+    if (m_folders.firstUnknown.IsEmpty())
+        m_folders.firstUnknown = m_names.firstUnknown;
     m_folders.keep = keep.places;
     m_keepOpened = keep.ids;
     m_folders.complete = m_folders.complete && m_names.complete;

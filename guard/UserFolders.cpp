@@ -65,6 +65,17 @@ CString RegisteredProfile(HKEY list, const CString& sid, const VariableTable& ma
 void AddUserSettings(HKEY user, const CString& profile, const VariableTable& machine, bool ownSession,
                      FolderNames& names);
 
+// A user, in words: the name of the profile's folder, which is the user's
+// name unless someone chose another; the SID where there is no profile.
+CString UserInWords(const CString& profile, const CString& sid)
+{
+    int separator = profile.GetLength() - 1;
+    while (separator >= 0 && profile[separator] != L'\\' && profile[separator] != L'/')
+        --separator;
+    const CString name = profile.Mid(separator + 1);
+    return name.IsEmpty() ? sid : name;
+}
+
 // Whether sid is the user this program runs as, whose session's drive
 // letters are that user's own.
 bool IsRunningUser(const CString& sid)
@@ -281,15 +292,18 @@ void AddRegisteredProfiles(const VariableTable& machine, FolderNames& names)
     CString sid;
     for (DWORD index = 0; TakeSubkeyName(list.Get(), index, sid, names); ++index)
     {
+        names.reading = L"the registered profile of " + sid;
         const CString home = RegisteredProfile(list.Get(), sid, machine, names);
         if (home.IsEmpty())
             continue;
+        names.reading = L"the settings of " + UserInWords(home, sid);
         names.Add(home);
         names.profiles.Add(home);
         for (const wchar_t* dataFolder : kProfileDataFolders)
             names.Add(JoinPath(home, dataFolder));
         AddSettingsFileFolders(sid, home, machine, names);
     }
+    names.reading = L"the list of registered profiles";
     RequireSameShape(list.Get(), shape, names);
 }
 
@@ -319,13 +333,16 @@ void AddLoadedUsersFolders(const VariableTable& machine, FolderNames& names)
         // The default hive is the local system account's, whose profile lies
         // where Windows puts it unless registered elsewhere.
         const bool systemHive = EqualIgnoringCase(sid, sid.GetLength(), L".DEFAULT", 8);
+        names.reading = L"the registered profile of " + sid;
         CString profile = list.IsValid() ? RegisteredProfile(list.Get(), systemHive ? CString(kSystemSid) : sid, machine, names)
                                          : CString();
         if (profile.IsEmpty() && systemHive)
             ExpandVariables(kSystemProfile, machine, profile);
+        names.reading = L"the settings of " + UserInWords(profile, sid);
         ScopedRegKey user;
         if (!WasRead(names.loadedUsersRead, sid) && names.Take(OpenKeyToRead(HKEY_USERS, sid, user)))
             AddUserSettings(user.Get(), profile, machine, IsRunningUser(sid), names);
     }
+    names.reading = L"the list of users logged on";
     RequireSameShape(HKEY_USERS, shape, names);
 }

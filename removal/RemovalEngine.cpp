@@ -24,11 +24,20 @@ bool DeleteSoftwareSubkey(const wchar_t* subkey)
 
 // Deletes the found folder held for it, wherever it now is, when the
 // protected folders of this removal allow; true when it is gone. A folder the
-// scan could not hold is not looked for again, and fails.
-bool DeleteHeldFolder(FoundFolders& found, FoundFolder which, ProtectedFoldersOnce& guard)
+// scan could not hold is not looked for again, and fails. One the guard keeps
+// fills why and kept with where it is.
+bool DeleteHeldFolder(FoundFolders& found, FoundFolder which, ProtectedFoldersOnce& guard, Refusal& why,
+                      CString& kept)
 {
     const std::unique_ptr<PinnedFolder> held = found.TakeForDeletion(which);
-    return held && MayDeleteHeldFolder(*held, guard) && DeletePinnedTree(*held);
+    if (!held)
+        return false;
+    if (!MayDeleteHeldFolder(*held, guard, &why))
+    {
+        kept = held->finalPath;
+        return false;
+    }
+    return DeletePinnedTree(*held);
 }
 
 } // namespace
@@ -66,17 +75,32 @@ GroupsRemoved RemoveFound(ScanFindings& found, bool removeFiles)
     }
     // Each holder is deleted once; a folder it holds is gone exactly when its holder is.
     bool removed[kFoundFolderCount] = {};
+    Refusal why[kFoundFolderCount];
+    CString keptAt[kFoundFolderCount];
     for (int i = 0; i < kFoundFolderCount; ++i)
     {
         if (due[i] && found.folders.HolderOf(static_cast<FoundFolder>(i)) == i)
-            removed[i] = DeleteHeldFolder(found.folders, static_cast<FoundFolder>(i), guard);
+            removed[i] = DeleteHeldFolder(found.folders, static_cast<FoundFolder>(i), guard, why[i], keptAt[i]);
     }
     for (int i = 0; i < kFoundFolderCount; ++i)
     {
         const int holder = found.folders.HolderOf(static_cast<FoundFolder>(i));
         if (due[i] && holder != kNoHolder && holder != i)
+        {
             removed[i] = due[holder] && removed[holder];
+            why[i] = why[holder];
+            keptAt[i] = keptAt[holder];
+        }
     }
+    // What the guard kept, by group, and whether anything else in a group failed.
+    auto account = [&](FoundFolder folder, KeptFolders& kept, bool& failedOtherwise) {
+        if (!due[folder] || removed[folder])
+            return;
+        if (why[folder].why != Refusal::Why::Allowed)
+            kept.Add(keptAt[folder], why[folder]);
+        else
+            failedOtherwise = true;
+    };
 
     if (due[kInstallBaseVendor] || due[kLegacyInstallBaseVendor])
     {
@@ -85,6 +109,7 @@ GroupsRemoved RemoveFound(ScanFindings& found, bool removeFiles)
         {
             if (due[vendor] && !removed[vendor])
                 removedGroups.installBase = false;
+            account(vendor, removedGroups.installBaseKept, removedGroups.installBaseFailedOtherwise);
         }
     }
     if (files)
@@ -94,6 +119,7 @@ GroupsRemoved RemoveFound(ScanFindings& found, bool removeFiles)
         {
             if (due[folder] && !removed[folder])
                 removedGroups.files = false;
+            account(folder, removedGroups.filesKept, removedGroups.filesFailedOtherwise);
         }
     }
     return removedGroups;

@@ -10,6 +10,12 @@ struct GroupsRemoved
     bool keys = false;
     bool installBase = false;
     bool files = false;
+    // Of a group not removed: the folders the guard kept, and whether
+    // anything else in it failed besides.
+    KeptFolders installBaseKept;
+    KeptFolders filesKept;
+    bool installBaseFailedOtherwise = false;
+    bool filesFailedOtherwise = false;
 };
 
 // Deletes the registry keys, the installation base and, when removeFiles, the

@@ -82,9 +82,9 @@ ScanFindings ScanInstallation(bool x86Host)
     guard.JudgeAtRemove(looked[kNativeProgramFiles].get());
 
     if (found.productKeyFound)
-        ReadRegisteredLocation(true, guard, found.registeredLocation, looked[kRegisteredLocation]);
+        ReadRegisteredLocation(true, guard, found.registeredLocation, looked[kRegisteredLocation], &found.kept);
     if (found.legacyKeyFound || (found.productKeyFound && found.registeredLocation.IsEmpty()))
-        ReadRegisteredLocation(false, guard, found.registeredLocation, looked[kRegisteredLocation]);
+        ReadRegisteredLocation(false, guard, found.registeredLocation, looked[kRegisteredLocation], &found.kept);
     found.filesFound = !found.registeredLocation.IsEmpty() || programFilesFound;
 
     // The registered location is usually a program-files folder: the same
@@ -110,7 +110,7 @@ ScanFindings ScanInstallation(bool x86Host)
 }
 
 bool ReadRegisteredLocation(bool productKey, ProtectedFoldersOnce& guard, CString& location,
-                            std::unique_ptr<PinnedFolder>& looked)
+                            std::unique_ptr<PinnedFolder>& looked, KeptFolders* kept)
 {
     ScopedRegKey key;
     const wchar_t* subkey = productKey ? kProductInstallationKey : kLegacyInstallationKey;
@@ -124,12 +124,15 @@ bool ReadRegisteredLocation(bool productKey, ProtectedFoldersOnce& guard, CStrin
             // text. Existence is the open itself, which has no length limit.
             const CString text = TextFromRegistryData(data.bytes.Data(), data.size);
             std::unique_ptr<PinnedFolder> found;
-            if (!text.IsEmpty() && RecordLocation(text, guard, found))
+            Refusal why;
+            if (!text.IsEmpty() && RecordLocation(text, guard, found, &why))
             {
                 location = text;
                 looked = std::move(found);
                 return true;
             }
+            if (kept && why.why != Refusal::Why::Allowed)
+                kept->Add(text, why);
         }
     }
     return false;

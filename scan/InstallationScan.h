@@ -23,6 +23,7 @@ struct ScanFindings
     CString x86ProgramFilesLocation;
     CString nativeProgramFilesLocation;
     FoundFolders folders;
+    KeptFolders kept;  // VELTOR's folders that are there and that the guard keeps, with why
 };
 
 // Looks at the registry keys, the installation bases, the registered location
@@ -33,9 +34,10 @@ ScanFindings ScanInstallation(bool x86Host);
 // The location registered under the product key (productKey) or the legacy
 // key, when it is a folder the program may delete (or one Remove judges as a
 // program-files folder found elsewhere): its text, and the folder opened there
-// to look at it. False, and both left as they were, otherwise.
+// to look at it. False, and both left as they were, otherwise; a folder there
+// that the guard keeps goes to kept, when given, with why.
 bool ReadRegisteredLocation(bool productKey, ProtectedFoldersOnce& guard, CString& location,
-                            std::unique_ptr<PinnedFolder>& looked);
+                            std::unique_ptr<PinnedFolder>& looked, KeptFolders* kept = nullptr);
 
 // The "VELTOR" folders of the 32-bit and the native program-files folders that
 // exist; true when either does.

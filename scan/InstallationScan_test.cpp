@@ -170,6 +170,33 @@ TEST_F(InstallationScan, RefusesLocationsThatAreNotThePrograms)
     }
 }
 
+// A location the guard keeps is not lost in silence: the scan names it, with
+// the user's folder it is and whose settings name that folder.
+TEST_F(InstallationScan, ALocationTheGuardKeepsIsNamedWithWhy)
+{
+    const std::wstring sid = L"S-1-5-21-1-2-3-1013";
+    const std::wstring documents = L"C:\\VELTOR Test\\Carol Documents";
+    CreateFolders(documents);
+    CreateFolders(L"C:\\VELTOR Test\\Profiles\\carol");
+    SetStringValue(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\" + sid, L"ProfileImagePath",
+                   L"C:\\VELTOR Test\\Profiles\\carol");
+    ScopedRegKey folders;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_USERS, (sid + L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders").c_str(),
+                              0, nullptr, 0, KEY_ALL_ACCESS, nullptr, folders.Receive(), nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(folders.Get(), L"Personal", 0, REG_SZ, reinterpret_cast<const BYTE*>(documents.c_str()),
+                                            static_cast<DWORD>((documents.size() + 1) * sizeof(wchar_t))));
+    Location(kProductInstallation, documents);
+    const ScanFindings found = ScanHost();
+    EXPECT_STREQ(L"", found.registeredLocation);
+    ASSERT_EQ(1, found.kept.Count());
+    EXPECT_STREQ(documents.c_str(), found.kept.Path(0));
+    const Refusal why = found.kept.Why(0);
+    EXPECT_EQ(static_cast<int>(Refusal::Why::IsProtected), static_cast<int>(why.why));
+    EXPECT_STREQ(documents.c_str(), why.place);
+    EXPECT_STREQ(L"the settings of carol", why.source);
+}
+
 TEST_F(InstallationScan, RefusesALocationReachedThroughALink)
 {
     // A Unix symbolic link inside the prefix's drive is a reparse point to Windows.

@@ -162,6 +162,42 @@ TEST_F(RemoveCommand, EverythingRemovedWithTheProfileFoldersLinkedAsWineMakesThe
     EXPECT_FALSE(PathExists(L"C:\\VELTOR Test\\Program"));
 }
 
+// A user's settings that cannot be read leave the protected folders unknown:
+// the scan keeps the registered location and Remove keeps the installation
+// base and the program folder. Both say which folder was kept and why, and
+// the report gives no advice about running programs, which have nothing to do
+// with it; the keys, which no user keeps data in, go.
+TEST_F(RemoveCommand, KeptFoldersAreNamedWithWhy)
+{
+    const std::wstring home = L"C:\\VELTOR Test\\Profiles\\dave";
+    CreateFileWithText(home + L"\\NTUSER.DAT", "not a settings file");
+    SetStringValue(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1014",
+                   L"ProfileImagePath", home);
+    FullInstallation();
+    const std::wstring why = L"not every folder users keep data in could be found (the settings of dave could not be read).";
+    CleanerWindow window;
+    ASSERT_TRUE(window.Start());
+    const std::wstring summary = window.Text(IDC_STATUS_EDIT);
+    EXPECT_NE(std::wstring::npos,
+              summary.find(L"\r\n\r\nFound and kept, not to be removed:\r\nC:\\VELTOR Test\\Program: " + why))
+        << Narrow(summary);
+    Confirm(window, IDOK);
+    ASSERT_TRUE(window.WaitForRemoval());
+    const std::wstring report = window.Text(IDC_STATUS_EDIT);
+    EXPECT_EQ(0u, report.find(L"VELTOR registry entries are successfully removed!\r\n\r\n"
+                              L"VELTOR installation base and files are kept:\r\n"))
+        << Narrow(report);
+    EXPECT_NE(std::wstring::npos, report.find(L"Dravenhal: " + why)) << Narrow(report);
+    EXPECT_NE(std::wstring::npos, report.find(L"VELTOR: " + why)) << Narrow(report);
+    EXPECT_EQ(std::wstring::npos, report.find(L"running")) << Narrow(report);
+    EXPECT_FALSE(KeyExists(L"SOFTWARE\\VELTOR"));
+    EXPECT_TRUE(PathExists(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\setup.log")));
+    EXPECT_TRUE(PathExists(Expand(L"{pf}\\VELTOR\\bin\\veltor64.exe")));
+    EXPECT_TRUE(PathExists(L"C:\\VELTOR Test\\Program\\bin\\veltor.exe"));
+    window.Click(IDC_CLOSE_BUTTON);
+    EXPECT_TRUE(window.WaitForExit());
+}
+
 TEST_F(RemoveCommand, FilesLeft)
 {
     FullInstallation();
