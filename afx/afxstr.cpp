@@ -1,3 +1,4 @@
+// The class library's wide string: growth, comparison and the few operations the program uses.
 #include "afx/afxstr.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// The class library's string against the cases the program relies on.
 #include "afx/afxstr.h"
 
 #include <gtest/gtest.h>

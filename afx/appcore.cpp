@@ -1,3 +1,4 @@
+// The application object: the entry point's hand-over to InitInstance, and the help command.
 #include "afx/afxwin.h"
 
 namespace

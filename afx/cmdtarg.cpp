@@ -1,3 +1,4 @@
+// Message maps: looking up the handler an entry names for a message.
 #include "afx/afxwin.h"
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()

@@ -1,3 +1,4 @@
+// Modal dialogs: the template run, the one dialog procedure, control binding and message boxes.
 #include "afx/afxwin.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Window wrappers: text, enabling, messages and painting through an attached window handle.
 #include "afx/afxwin.h"
 
 HWND CWnd::Detach()

@@ -1,10 +1,11 @@
+// Start-up: the application object, the administrator check and the main dialog.
 #include "app/VELTORCleanerApp.h"
 
 #include <commctrl.h>
 
 #include "dialog/VELTORCleanerDlg.h"
-#include "host/HostProbes.h"
-#include "host/UserHive.h"
+#include "host/system/HostProbes.h"
+#include "host/registry/UserHive.h"
 
 const wchar_t kNotAdministratorMessage[] = L"The current user does not have administrative privileges!";
 

@@ -26,7 +26,7 @@
 #include <cwchar>
 
 #include "guard/ProtectedList.h"
-#include "host/HostProbes.h"
+#include "host/system/HostProbes.h"
 #include "removal/DirectoryTree.h"
 #include "res/resource.h"
 #include "scan/InstallationScan.h"

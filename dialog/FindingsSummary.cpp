@@ -1,3 +1,4 @@
+// The findings summary: which status text the findings choose, and which controls stay usable.
 #include "dialog/FindingsSummary.h"
 
 const wchar_t kSummaryVersion48OrLater[] =

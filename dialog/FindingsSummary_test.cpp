@@ -1,3 +1,4 @@
+// The summary's table: every combination of findings, and the folders kept after its text.
 #include "dialog/FindingsSummary.h"
 #include "dialog/KeptWords.h"
 

@@ -4,8 +4,7 @@
 #include <utility>
 
 #include "dialog/VELTORCleanerDlg.h"
-#include "host/HostProbes.h"
-#include "removal/DirectoryTree.h"
+#include "host/system/HostProbes.h"
 #include "removal/RemovalEngine.h"
 #include "scan/InstallationScan.h"
 
@@ -14,32 +13,10 @@ LONG CVELTORCleanerDlg::ReadProcessorArchitecture()
     return ::ReadProcessorArchitecture(m_bX86Host);
 }
 
-std::unique_ptr<wchar_t[]> CVELTORCleanerDlg::GetSpecialFolderPath(int csidl)
-{
-    return ::GetSpecialFolderPath(csidl, m_bX86Host);
-}
-
-CString CVELTORCleanerDlg::GetCommonAppDataPath()
-{
-    return ::GetCommonAppDataPath(m_bX86Host);
-}
-
 void CVELTORCleanerDlg::DetectInstallation()
 {
     ScanFindings found = ScanInstallation(m_bX86Host);
     TakeBackFindings(found);
-}
-
-bool CVELTORCleanerDlg::ReadInstallLocation(CString& location, std::unique_ptr<PinnedFolder>& looked, bool productKey,
-                                            ProtectedFoldersOnce& guard)
-{
-    ReadRegisteredLocation(productKey, guard, location, looked);
-    return !location.IsEmpty();
-}
-
-bool CVELTORCleanerDlg::FindProgramFilesFolders(CString& x86Location, CString& nativeLocation)
-{
-    return ::FindProgramFilesFolders(m_bX86Host, x86Location, nativeLocation);
 }
 
 void CVELTORCleanerDlg::RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved, bool& bInstallBaseRemoved,
@@ -55,11 +32,6 @@ void CVELTORCleanerDlg::RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved
         bInstallBaseRemoved = m_removal.installBase;
     if (m_bFilesFound && bRemoveFiles)
         bFilesRemoved = m_removal.files;
-}
-
-bool CVELTORCleanerDlg::DeleteDirectoryTree(const wchar_t* path)
-{
-    return DeleteTreeAt(CString(path));
 }
 
 ScanFindings CVELTORCleanerDlg::LendFindings()

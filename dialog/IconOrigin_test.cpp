@@ -1,3 +1,4 @@
+// Where the minimised dialog draws its icon.
 #include "dialog/VELTORCleanerDlg.h"
 
 #include <gtest/gtest.h>

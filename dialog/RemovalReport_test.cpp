@@ -1,3 +1,4 @@
+// The report's tables: every outcome of the three groups, and folders kept told from failures.
 #include "dialog/RemovalReport.h"
 
 #include <gtest/gtest.h>

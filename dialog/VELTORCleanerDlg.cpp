@@ -1,3 +1,4 @@
+// The main dialog: its controls, initialisation, summary, painting and closing.
 #include "dialog/VELTORCleanerDlg.h"
 
 #include "dialog/FindingsSummary.h"

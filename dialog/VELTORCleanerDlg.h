@@ -7,7 +7,6 @@
 #include "removal/RemovalEngine.h"
 #include "scan/FoundFolders.h"
 
-class ProtectedFoldersOnce;
 struct ScanFindings;
 
 class CVELTORCleanerDlg : public CDialog
@@ -18,21 +17,9 @@ public:
     // The dialog's operations over the host, the scan and the removal: each
     // hands over to host/, scan/ or removal/ and copies back into the members.
     LONG ReadProcessorArchitecture();
-    std::unique_ptr<wchar_t[]> GetSpecialFolderPath(int csidl);
-    CString GetCommonAppDataPath();
 
     void DetectInstallation();
-    // Called by nothing in the program: DetectInstallation hands the whole scan over.
-    bool ReadInstallLocation(CString& location, std::unique_ptr<PinnedFolder>& looked, bool productKey,
-                             ProtectedFoldersOnce& guard);
-    // Called by nothing in the program: DetectInstallation hands the whole scan over.
-    bool FindProgramFilesFolders(CString& x86Location, CString& nativeLocation);
-
     void RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved, bool& bInstallBaseRemoved, bool& bFilesRemoved);
-    // Called by nothing in the program: Remove deletes the folders the scan
-    // held. Deletes the folder at path with everything beneath it when the
-    // protected folders allow; true when it is gone, also when it was gone already.
-    static bool DeleteDirectoryTree(const wchar_t* path);
 
     // Findings summary (dialog/)
     void ShowFindingsSummary();

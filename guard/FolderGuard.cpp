@@ -3,8 +3,8 @@
 
 #include "guard/PathRules.h"
 #include "guard/ProtectedList.h"
-#include "host/FileHandles.h"
-#include "host/PlaceLineage.h"
+#include "host/files/FileHandles.h"
+#include "host/files/PlaceLineage.h"
 
 const ProtectedFolders& ProtectedFoldersOnce::Get()
 {
@@ -47,7 +47,7 @@ void KeptFolders::Add(const CString& path, const Refusal& refusal)
             return;
     }
     m_paths.Add(path);
-    m_whys.Add(static_cast<int>(refusal.why));
+    m_whys.push_back(static_cast<int>(refusal.why));
     m_places.Add(refusal.place);
     m_sources.Add(refusal.source);
 }

@@ -5,7 +5,7 @@
 
 #include "afx/afxstr.h"
 #include "guard/ProtectedFolders.h"
-#include "host/PinnedFolder.h"
+#include "host/files/PinnedFolder.h"
 
 // The protected folders, read once for one operation (a scan, or one Remove)
 // when a folder first needs judging, and never kept beyond it.
@@ -39,7 +39,7 @@ public:
 
 private:
     CStringArray m_paths;
-    GrowingIndexes m_whys;
+    GrowingList<int> m_whys;
     CStringArray m_places;
     CStringArray m_sources;
 };
@@ -50,7 +50,7 @@ private:
 // their users' data folders, or anything holding one); reached from the
 // volume's root with no link on the way.
 // Missing when nothing is there, NotAFolder for a file; Refused for anything
-// else that is not allowed.
+// else that is not allowed. Called by DeleteTreeAt only.
 PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, ProtectedFoldersOnce& guard, PinnedFolder& folder);
 
 // What the scan keeps of a registered location: whether it records path (a

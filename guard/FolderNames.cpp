@@ -1,6 +1,7 @@
+// The registry reads the sources share, each taken into the names as an answer.
 #include "guard/FolderNames.h"
 
-#include "host/DrivePath.h"
+#include "host/base/DrivePath.h"
 
 bool TakeSubkeyName(HKEY key, DWORD index, CString& name, FolderNames& names)
 {

@@ -7,8 +7,8 @@
 #include <windows.h>
 
 #include "afx/afxstr.h"
-#include "host/RegistryAnswers.h"
-#include "host/VariableExpansion.h"
+#include "host/registry/RegistryAnswers.h"
+#include "guard/VariableExpansion.h"
 
 struct FolderNames
 {
@@ -49,6 +49,23 @@ bool TakeSubkeyName(HKEY key, DWORD index, CString& name, FolderNames& names);
 
 // The names are incomplete unless key looks now as it did before.
 void RequireSameShape(HKEY key, const KeyShape& before, FolderNames& names);
+
+// Calls visit(name) for every subkey of key, listed by index; a listing that
+// does not answer, or a key whose shape changed meanwhile, leaves the names
+// incomplete, as the reading of listing (in words: "the list of registered profiles").
+template <typename Visit>
+void ForEachSubkey(HKEY key, const CString listing, FolderNames& names, Visit visit)
+{
+    names.reading = listing;
+    const KeyShape shape = ReadKeyShape(key);
+    CString name;
+    for (DWORD index = 0; TakeSubkeyName(key, index, name, names); ++index)
+    {
+        visit(name);
+        names.reading = listing;
+    }
+    RequireSameShape(key, shape, names);
+}
 
 // A folder named by a setting: expanded with the given variables, or, where a
 // name is unknown or the setting is empty, no certain answer.

@@ -1,12 +1,12 @@
 // Each folder a source names placed where it really is, links and drive aliases resolved.
 #include "guard/FolderPlaces.h"
 
-#include "host/DrivePath.h"
-#include "host/FileHandles.h"
-#include "host/FolderAnswers.h"
-#include "host/GrowingText.h"
-#include "host/PathJoin.h"
-#include "host/ScopedHandles.h"
+#include "host/base/DrivePath.h"
+#include "host/files/FileHandles.h"
+#include "host/files/FolderAnswers.h"
+#include "host/base/GrowingText.h"
+#include "host/base/PathJoin.h"
+#include "host/base/ScopedHandles.h"
 
 void Lookups::ReadDrive(int index)
 {

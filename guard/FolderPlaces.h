@@ -8,7 +8,7 @@
 #include "afx/afxstr.h"
 #include "guard/NetworkPlaces.h"
 #include "guard/ProtectedFolders.h"
-#include "host/IdCollections.h"
+#include "host/base/IdCollections.h"
 
 // What one reading of the list learnt of folders that are not there, so that
 // what the folders of many settings share is looked up once: under Wine a

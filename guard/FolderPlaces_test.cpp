@@ -1,7 +1,7 @@
 // The plain decisions of placing a protected folder: links, and known folders by their definitions.
 #include "guard/FolderPlaces.h"
 #include "guard/KnownFolders.h"
-#include "host/KnownFolderManager.h"
+#include "host/system/KnownFolderManager.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 #include <windows.h>
 #include <knownfolders.h>
 
-#include "host/DrivePath.h"
-#include "host/IdCollections.h"
-#include "host/KnownFolderManager.h"
-#include "host/NameCompare.h"
-#include "host/PathJoin.h"
-#include "host/RegistryAnswers.h"
+#include "host/base/DrivePath.h"
+#include "host/base/IdCollections.h"
+#include "host/system/KnownFolderManager.h"
+#include "host/base/NameCompare.h"
+#include "host/base/PathJoin.h"
+#include "host/registry/RegistryAnswers.h"
 
 namespace
 {
@@ -262,18 +262,14 @@ void ReadRegisteredDefinitions(KnownFolderAsker& asker, GrowingList<KNOWNFOLDERI
     ScopedRegKey list;
     if (!names.Take(OpenKeyToRead(HKEY_LOCAL_MACHINE, kFolderDescriptionsKey, list)))
         return;
-    const KeyShape shape = ReadKeyShape(list.Get());
-    CString name;
-    for (DWORD index = 0; TakeSubkeyName(list.Get(), index, name, names); ++index)
-    {
+    ForEachSubkey(list.Get(), names.reading, names, [&](const CString& name) {
         KNOWNFOLDERID id;
         ScopedRegKey key;
         if (FAILED(IIDFromString(name, &id)) || !names.Take(OpenKeyToRead(list.Get(), name, key)))
-            continue;
+            return;
         asker.AddRegistered(id, ReadRegisteredDefinition(key.Get(), names));
         ids.push_back(id);
-    }
-    RequireSameShape(list.Get(), shape, names);
+    });
 }
 
 bool IsIn(const GrowingList<KNOWNFOLDERID>& ids, REFKNOWNFOLDERID id)

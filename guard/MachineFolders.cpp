@@ -1,8 +1,9 @@
+// The machine's own folder settings: program files, common files and the machine's variables.
 #include "guard/MachineFolders.h"
 
 #include <windows.h>
 
-#include "host/ScopedHandles.h"
+#include "host/base/ScopedHandles.h"
 
 namespace
 {

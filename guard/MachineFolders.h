@@ -3,7 +3,7 @@
 
 #include "afx/afxstr.h"
 #include "guard/FolderNames.h"
-#include "host/VariableExpansion.h"
+#include "guard/VariableExpansion.h"
 
 // The program-files and common-files folders the native registry view names
 // (both kinds, also to a 32-bit process).

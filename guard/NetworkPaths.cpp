@@ -1,9 +1,10 @@
+// Network paths read as Win32 reads them, and placed through this machine's shares and drive records.
 #include "guard/NetworkPaths.h"
 
 #include <cwchar>
 
-#include "host/DrivePath.h"
-#include "host/NameCompare.h"
+#include "host/base/DrivePath.h"
+#include "host/base/NameCompare.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include <windows.h>
 
 #include "afx/afxstr.h"
-#include "host/Answer.h"
-#include "host/ThisMachine.h"
+#include "host/base/Answer.h"
+#include "host/system/ThisMachine.h"
 
 // "\\server\share\rest", as Win32 reads a network path, and its device and NT
 // forms ("\\?\UNC\server\share\rest", "\\.\UNC\...", "\??\UNC\..."); rest

@@ -1,7 +1,7 @@
 // Network paths placed on the local disk through this machine's own share records.
 #include "guard/NetworkPlaces.h"
 
-#include "host/PathJoin.h"
+#include "host/base/PathJoin.h"
 
 const ShareRecord& NetworkPlaces::Record(const CString& share)
 {

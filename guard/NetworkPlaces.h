@@ -7,7 +7,7 @@
 
 #include "afx/afxstr.h"
 #include "guard/NetworkPaths.h"
-#include "host/IdCollections.h"
+#include "host/base/IdCollections.h"
 
 class NetworkPlaces
 {

@@ -1,6 +1,7 @@
+// Path texts as the program accepts them for deletion: absolute and local, read as written.
 #include "guard/PathRules.h"
 
-#include "host/DrivePath.h"
+#include "host/base/DrivePath.h"
 
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// Which path texts the program accepts as absolute local paths.
 #include "guard/PathRules.h"
 
 #include <gtest/gtest.h>

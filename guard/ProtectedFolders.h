@@ -3,21 +3,9 @@
 #pragma once
 
 #include "afx/afxstr.h"
-#include "host/Answer.h"
-#include "host/IdCollections.h"
-#include "host/PinnedFolder.h"
-
-// A growable, copyable list of small numbers.
-class GrowingIndexes
-{
-public:
-    void Add(int index) { m_indexes.push_back(static_cast<ULONGLONG>(static_cast<LONGLONG>(index))); }
-    size_t Size() const { return m_indexes.size(); }
-    int operator[](size_t at) const { return static_cast<int>(static_cast<LONGLONG>(m_indexes[at])); }
-
-private:
-    IdList m_indexes;
-};
+#include "host/base/Answer.h"
+#include "host/base/IdCollections.h"
+#include "host/files/PinnedFolder.h"
 
 struct ProtectedFolders
 {
@@ -40,8 +28,8 @@ struct ProtectedFolders
     static const int kProfiles = -2;
     CStringArray keepSources;
     IdList keptIds;
-    GrowingIndexes keptPlaces;
-    GrowingIndexes keptOwn;          // 1 where the id is the place's own folder, 0 for one above it
+    GrowingList<int> keptPlaces;
+    GrowingList<int> keptOwn;        // 1 where the id is the place's own folder, 0 for one above it
     CString reading;                 // what is being read now, in words ("the settings of bob")
     CString firstUnknown;            // what first could not be read, in words; empty while complete
 
@@ -49,8 +37,8 @@ struct ProtectedFolders
     {
         kept.Add(id);
         keptIds.push_back(id);
-        keptPlaces.Add(place);
-        keptOwn.Add(own ? 1 : 0);
+        keptPlaces.push_back(place);
+        keptOwn.push_back(own ? 1 : 0);
     }
 
     // Whether the answer found its thing; one that cannot tell leaves the list

@@ -1,3 +1,4 @@
+// The guard's judgement over ids, and the reason it gives for a refusal.
 #include "guard/ProtectedFolders.h"
 
 #include <gtest/gtest.h>

@@ -10,13 +10,13 @@
 #include "guard/MachineFolders.h"
 #include "guard/UserFolders.h"
 #include "guard/UserVariables.h"
-#include "host/DrivePath.h"
-#include "host/FileHandles.h"
-#include "host/FolderAnswers.h"
-#include "host/PathJoin.h"
-#include "host/PlaceLineage.h"
-#include "host/SystemFolders.h"
-#include "host/VariableExpansion.h"
+#include "host/base/DrivePath.h"
+#include "host/files/FileHandles.h"
+#include "host/files/FolderAnswers.h"
+#include "host/base/PathJoin.h"
+#include "host/files/PlaceLineage.h"
+#include "host/system/SystemFolders.h"
+#include "guard/VariableExpansion.h"
 
 namespace
 {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "host/PlaceLineage.h"
-#include "host/ScopedHandles.h"
-#include "host/ScopedPrivilege.h"
-#include "host/UserHive.h"
+#include "host/files/PlaceLineage.h"
+#include "host/base/ScopedHandles.h"
+#include "host/registry/ScopedPrivilege.h"
+#include "host/registry/UserHive.h"
 #include "tests/bench/BenchHost.h"
 
 namespace
@@ -640,7 +640,28 @@ TEST_F(ProtectedList, AMountLeftByAnEndedRunIsUnloaded)
     ASSERT_NO_FATAL_FAILURE(WriteSettingsFile(file, L"C:\\VELTOR Test\\Stale Documents"));
     // No process has the id 4294967292 (ids are multiples of four, and no system hands out that many).
     const std::wstring ended = L"VELTOR Cleaner 4294967292-1";
-    const std::wstring running = L"VELTOR Cleaner " + std::to_wstring(GetCurrentProcessId()) + L"-77";
+    // A process that runs while the mounts are judged: a copy of this program, started suspended.
+    wchar_t self[MAX_PATH] = L"";
+    ASSERT_NE(0u, GetModuleFileNameW(nullptr, self, MAX_PATH));
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION child = {};
+    ASSERT_TRUE(CreateProcessW(self, nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si, &child))
+        << "no child process to hold a mount";
+    struct EndChild
+    {
+        ~EndChild()
+        {
+            TerminateProcess(info.hProcess, 0);
+            WaitForSingleObject(info.hProcess, 5000);
+            CloseHandle(info.hThread);
+            CloseHandle(info.hProcess);
+        }
+        PROCESS_INFORMATION info;
+    } const endChild{ child };
+    const std::wstring running = L"VELTOR Cleaner " + std::to_wstring(child.dwProcessId) + L"-77";
+    // This process's own id is no running program's mount at start-up: a new run that reuses an ended one's id.
+    const std::wstring reused = L"VELTOR Cleaner " + std::to_wstring(GetCurrentProcessId()) + L"-78";
     {
         const ScopedPrivilege backup(SE_BACKUP_NAME);
         const ScopedPrivilege restore(SE_RESTORE_NAME);
@@ -667,10 +688,19 @@ TEST_F(ProtectedList, AMountLeftByAnEndedRunIsUnloaded)
         ASSERT_EQ(ERROR_SUCCESS, RegLoadKeyW(HKEY_USERS, running.c_str(), L"C:\\VELTOR Test\\Stale Copy\\NTUSER.DAT"));
     }
     unmount.names.push_back(running);
-    ASSERT_TRUE(KeyOfUsers(ended) && KeyOfUsers(running)) << "the mounts are not there";
+    CreateFolders(L"C:\\VELTOR Test\\Stale Reused");
+    ASSERT_TRUE(CopyFileW(file.c_str(), L"C:\\VELTOR Test\\Stale Reused\\NTUSER.DAT", TRUE));
+    {
+        const ScopedPrivilege backup(SE_BACKUP_NAME);
+        const ScopedPrivilege restore(SE_RESTORE_NAME);
+        ASSERT_EQ(ERROR_SUCCESS, RegLoadKeyW(HKEY_USERS, reused.c_str(), L"C:\\VELTOR Test\\Stale Reused\\NTUSER.DAT"));
+    }
+    unmount.names.push_back(reused);
+    ASSERT_TRUE(KeyOfUsers(ended) && KeyOfUsers(running) && KeyOfUsers(reused)) << "the mounts are not there";
 
     UnloadStaleMounts();
     EXPECT_FALSE(KeyOfUsers(ended)) << "the ended run's mount stayed";
+    EXPECT_FALSE(KeyOfUsers(reused)) << "a mount named with this process's own id stayed";
     EXPECT_TRUE(KeyOfUsers(running)) << "a running process's mount was taken away";
     EXPECT_FALSE(IsPrivilegeEnabled(SE_RESTORE_NAME)) << "left enabled after the unloading";
 }

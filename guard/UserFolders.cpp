@@ -5,13 +5,13 @@
 
 #include "guard/NetworkPaths.h"
 #include "guard/UserVariables.h"
-#include "host/DrivePath.h"
-#include "host/FolderAnswers.h"
-#include "host/NameCompare.h"
-#include "host/PathJoin.h"
-#include "host/ScopedHandles.h"
-#include "host/SystemFolders.h"
-#include "host/UserHive.h"
+#include "host/base/DrivePath.h"
+#include "host/files/FolderAnswers.h"
+#include "host/base/NameCompare.h"
+#include "host/base/PathJoin.h"
+#include "host/base/ScopedHandles.h"
+#include "host/system/SystemFolders.h"
+#include "host/registry/UserHive.h"
 
 namespace
 {
@@ -182,19 +182,15 @@ void ReadMappedDrives(HKEY user, MappedDrives& drives, FolderNames& names)
     ScopedRegKey network;
     if (!names.Take(OpenKeyToRead(user, kNetworkKey, network)))
         return;
-    const KeyShape shape = ReadKeyShape(network.Get());
-    CString letter;
-    for (DWORD index = 0; TakeSubkeyName(network.Get(), index, letter, names); ++index)
-    {
+    ForEachSubkey(network.Get(), names.reading, names, [&](const CString& letter) {
         const int slot = letter.GetLength() == 1 ? DriveIndex(letter[0]) : -1;
         ScopedRegKey drive;
         if (slot < 0 || !names.Take(OpenKeyToRead(network.Get(), letter, drive)))
-            continue;
+            return;
         const Answer<CString> remote = ReadStringValue(drive.Get(), L"RemotePath");
         if (names.Take(remote))
             drives.remote[slot].Add(remote.Value());
-    }
-    RequireSameShape(network.Get(), shape, names);
+    });
 }
 
 // The synced folder of each of the user's sync accounts, as the client records it.
@@ -203,15 +199,11 @@ void AddSyncedFolders(HKEY user, const VariableTable& variables, FolderNames& na
     ScopedRegKey accounts;
     if (!names.Take(OpenKeyToRead(user, kOneDriveAccountsKey, accounts)))
         return;
-    const KeyShape shape = ReadKeyShape(accounts.Get());
-    CString name;
-    for (DWORD index = 0; TakeSubkeyName(accounts.Get(), index, name, names); ++index)
-    {
+    ForEachSubkey(accounts.Get(), names.reading, names, [&](const CString& name) {
         ScopedRegKey account;
         if (names.Take(OpenKeyToRead(accounts.Get(), name, account)))
             AddStringSetting(account.Get(), L"UserFolder", variables, names);
-    }
-    RequireSameShape(accounts.Get(), shape, names);
+    });
 }
 
 // A user's home drive is mapped by the logon to the home share, with no
@@ -288,23 +280,18 @@ void AddRegisteredProfiles(const VariableTable& machine, FolderNames& names)
     ScopedRegKey list;
     if (!names.Take(OpenKeyToRead(HKEY_LOCAL_MACHINE, kProfileListKey, list)))
         return;
-    const KeyShape shape = ReadKeyShape(list.Get());
-    CString sid;
-    for (DWORD index = 0; TakeSubkeyName(list.Get(), index, sid, names); ++index)
-    {
+    ForEachSubkey(list.Get(), L"the list of registered profiles", names, [&](const CString& sid) {
         names.reading = L"the registered profile of " + sid;
         const CString home = RegisteredProfile(list.Get(), sid, machine, names);
         if (home.IsEmpty())
-            continue;
+            return;
         names.reading = L"the settings of " + UserInWords(home, sid);
         names.Add(home);
         names.profiles.Add(home);
         for (const wchar_t* dataFolder : kProfileDataFolders)
             names.Add(JoinPath(home, dataFolder));
         AddSettingsFileFolders(sid, home, machine, names);
-    }
-    names.reading = L"the list of registered profiles";
-    RequireSameShape(list.Get(), shape, names);
+    });
 }
 
 namespace
@@ -326,10 +313,7 @@ void AddLoadedUsersFolders(const VariableTable& machine, FolderNames& names)
 {
     ScopedRegKey list;
     names.Take(OpenKeyToRead(HKEY_LOCAL_MACHINE, kProfileListKey, list));
-    const KeyShape shape = ReadKeyShape(HKEY_USERS);
-    CString sid;
-    for (DWORD index = 0; TakeSubkeyName(HKEY_USERS, index, sid, names); ++index)
-    {
+    ForEachSubkey(HKEY_USERS, L"the list of users logged on", names, [&](const CString& sid) {
         // The default hive is the local system account's, whose profile lies
         // where Windows puts it unless registered elsewhere.
         const bool systemHive = EqualIgnoringCase(sid, sid.GetLength(), L".DEFAULT", 8);
@@ -342,7 +326,5 @@ void AddLoadedUsersFolders(const VariableTable& machine, FolderNames& names)
         ScopedRegKey user;
         if (!WasRead(names.loadedUsersRead, sid) && names.Take(OpenKeyToRead(HKEY_USERS, sid, user)))
             AddUserSettings(user.Get(), profile, machine, IsRunningUser(sid), names);
-    }
-    names.reading = L"the list of users logged on";
-    RequireSameShape(HKEY_USERS, shape, names);
+    });
 }

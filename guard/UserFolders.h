@@ -3,7 +3,7 @@
 #pragma once
 
 #include "guard/FolderNames.h"
-#include "host/VariableExpansion.h"
+#include "guard/VariableExpansion.h"
 
 // Every profile that Windows knows, wherever it lies, with its users' data
 // folders, and what the settings file of each user who is not logged on names.

@@ -1,6 +1,7 @@
+// Each user's variables composed as Windows composes them for that user's session.
 #include "guard/UserVariables.h"
 
-#include "host/SystemFolders.h"
+#include "host/system/SystemFolders.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include "afx/afxstr.h"
 #include "guard/FolderNames.h"
-#include "host/VariableExpansion.h"
+#include "guard/VariableExpansion.h"
 
 // The variables that are the same for every user of the machine: the system's
 // own folders (as the native side names them, also to a 32-bit process) and

@@ -127,7 +127,8 @@ struct Mover
     std::wstring inside;  // the held location's name inside folder
     volatile LONG stop = 0;
     volatile LONG moved = 0;  // moves that took the location with them
-    int refused = 0;
+    int refused = 0;          // moves refused for sharing: what a hold answers
+    int failedOtherwise = 0;
 };
 
 DWORD WINAPI MoveAwayAndBack(void* parameter)
@@ -137,7 +138,7 @@ DWORD WINAPI MoveAwayAndBack(void* parameter)
     {
         if (!MoveFileExW(mover.folder.c_str(), mover.away.c_str(), 0))
         {
-            ++mover.refused;
+            ++(GetLastError() == ERROR_SHARING_VIOLATION ? mover.refused : mover.failedOtherwise);
             continue;
         }
         // Once Remove has deleted the location and let its folders go, a
@@ -386,27 +387,44 @@ TEST_F(DeletionRace, DISABLED_FolderAboveAHeldLocationExchangedByANativeProcess)
 // the location whole.
 TEST_F(DeletionRace, FolderAboveAHeldLocationCannotBeMovedByAWindowsProgram)
 {
-    Mover mover;
-    mover.folder = kRoot + L"\\Owned";
-    mover.away = kRoot + L"\\Owned Away";
-    mover.inside = L"VELTOR";
-    const std::wstring location = mover.folder + L"\\" + mover.inside;
+    const std::wstring folder = kRoot + L"\\Owned";
+    const std::wstring location = folder + L"\\VELTOR";
     CreateFolders(location);
     const std::string made = ShellOutput(MakeFiles(UnixPath(location)));
     ASSERT_EQ(kFilesPerFolder, CountFiles(location)) << "no location made: " << made;
+    auto run = [&](Mover& mover, DWORD milliseconds, GroupsRemoved* removed, ScanFindings* found) {
+        mover.folder = folder;
+        mover.away = kRoot + L"\\Owned Away";
+        mover.inside = L"VELTOR";
+        HANDLE thread = CreateThread(nullptr, 0, &MoveAwayAndBack, &mover, 0, nullptr);
+        ASSERT_NE(nullptr, thread);
+        Sleep(milliseconds);
+        if (removed)
+            *removed = RemoveFound(*found, true);
+        const LONG movedMeanwhile = mover.moved;
+        InterlockedExchange(&mover.stop, 1);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        mover.moved = movedMeanwhile;
+    };
+
+    // The control round: with nothing held, the mover takes the folder away, location and all.
+    Mover control;
+    ASSERT_NO_FATAL_FAILURE(run(control, 300, nullptr, nullptr));
+    EXPECT_GT(control.moved, 0) << "the folder could not be moved even with nothing held: the test shows nothing";
+    ASSERT_TRUE(PathExists(location)) << "the control round left the location away";
+
     ScanFindings found = FindingsOf({ { kRegisteredLocation, location } });
     ASSERT_TRUE(found.filesFound) << "the location was not found and held";
+    // The hold itself: the folder above the location refuses to move, for sharing.
+    ASSERT_FALSE(MoveFileExW(folder.c_str(), (kRoot + L"\\Owned Away").c_str(), 0)) << "the held location was moved";
+    ASSERT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError());
 
-    HANDLE thread = CreateThread(nullptr, 0, &MoveAwayAndBack, &mover, 0, nullptr);
-    ASSERT_NE(nullptr, thread);
-    Sleep(100);
-    const GroupsRemoved removed = RemoveFound(found, true);
-    const LONG movedDuringRemove = mover.moved;
-    InterlockedExchange(&mover.stop, 1);
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-    EXPECT_GT(mover.refused, 0) << "the mover never ran: the test shows nothing";
-    EXPECT_EQ(0, movedDuringRemove) << "a held location's parent was moved";
+    Mover mover;
+    GroupsRemoved removed;
+    ASSERT_NO_FATAL_FAILURE(run(mover, 100, &removed, &found));
+    EXPECT_GT(mover.refused, 0) << "no move was refused for sharing while Remove ran";
+    EXPECT_EQ(0, mover.moved) << "a held location's parent was moved";
     EXPECT_TRUE(removed.files);
     EXPECT_FALSE(PathExists(location));
 }

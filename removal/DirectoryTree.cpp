@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "guard/FolderGuard.h"
-#include "host/EntryDeletion.h"
-#include "host/FileHandles.h"
-#include "host/FolderListing.h"
-#include "host/PathJoin.h"
+#include "host/files/EntryDeletion.h"
+#include "host/files/FileHandles.h"
+#include "host/files/FolderListing.h"
+#include "host/base/PathJoin.h"
 
 namespace
 {

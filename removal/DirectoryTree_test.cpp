@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "removal/DirectoryTree.h"
-#include "host/ScopedHandles.h"
+#include "host/base/ScopedHandles.h"
 #include "tests/bench/BenchHost.h"
 
 namespace

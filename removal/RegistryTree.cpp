@@ -1,10 +1,11 @@
+// Registry trees deleted without following links: a link deleted as a link, a key emptied depth first.
 #include "removal/RegistryTree.h"
 
 #include <winternl.h>
 
-#include "host/NativeCalls.h"
-#include "host/RelativeName.h"
-#include "host/ScopedHandles.h"
+#include "host/files/NativeCalls.h"
+#include "host/base/RelativeName.h"
+#include "host/base/ScopedHandles.h"
 
 namespace
 {

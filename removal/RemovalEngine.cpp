@@ -1,10 +1,11 @@
+// Removing what the scan found, group by group, each folder judged again right before it goes.
 #include "removal/RemovalEngine.h"
 
 #include <windows.h>
 
 #include "guard/FolderGuard.h"
-#include "host/HostProbes.h"
-#include "host/ScopedHandles.h"
+#include "host/system/HostProbes.h"
+#include "host/base/ScopedHandles.h"
 #include "removal/DirectoryTree.h"
 #include "removal/RegistryTree.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "guard/ProtectedList.h"
-#include "host/ScopedHandles.h"
+#include "host/base/ScopedHandles.h"
 #include "tests/bench/BenchHost.h"
 
 namespace

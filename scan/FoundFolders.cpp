@@ -1,3 +1,4 @@
+// The folders the scan found, held until Remove takes them, and which holds which.
 #include "scan/FoundFolders.h"
 
 namespace

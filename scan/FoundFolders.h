@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "afx/afxstr.h"
-#include "host/PinnedFolder.h"
+#include "host/files/PinnedFolder.h"
 
 enum FoundFolder
 {

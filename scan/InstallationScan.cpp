@@ -1,13 +1,14 @@
+// The installation scan: the keys, the installation bases, the registered location and the program folders.
 #include "scan/InstallationScan.h"
 
 #include <shlobj.h>
 
 #include <utility>
 
-#include "host/HostProbes.h"
-#include "host/PathLimits.h"
-#include "host/RegistryText.h"
-#include "host/ScopedHandles.h"
+#include "host/system/HostProbes.h"
+#include "host/base/PathLimits.h"
+#include "host/registry/RegistryText.h"
+#include "host/base/ScopedHandles.h"
 #include "scan/VendorFolder.h"
 #include "scan/ProgramFilesBases.h"
 

@@ -1,3 +1,4 @@
+// Which program-files folders the scan looks in on each kind of host.
 #include "scan/ProgramFilesBases.h"
 
 ProgramFilesBases ChooseProgramFilesBases(const CString& programFiles)

@@ -1,3 +1,4 @@
+// The program-files folders for a 32-bit and a 64-bit host.
 #include "scan/ProgramFilesBases.h"
 
 #include <gtest/gtest.h>

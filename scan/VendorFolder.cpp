@@ -1,3 +1,4 @@
+// The vendor folder of an installation base.
 #include "scan/VendorFolder.h"
 
 #include <cwchar>

@@ -1,3 +1,4 @@
+// The vendor folder of an installation base path.
 #include "scan/VendorFolder.h"
 
 #include <gtest/gtest.h>

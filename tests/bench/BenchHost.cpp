@@ -1,3 +1,4 @@
+// The test bench's host: registry and folder helpers, scoped settings, and the prefix's clean-up.
 #include "tests/bench/BenchHost.h"
 
 #include <shlobj.h>
@@ -6,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "guard/FolderGuard.h"
-#include "host/HostProbes.h"
-#include "host/NameCompare.h"
-#include "host/NativeCalls.h"
-#include "host/ProcAddress.h"
-#include "host/RelativeName.h"
-#include "host/ScopedHandles.h"
+#include "host/system/HostProbes.h"
+#include "host/base/NameCompare.h"
+#include "host/files/NativeCalls.h"
+#include "host/base/ProcAddress.h"
+#include "host/base/RelativeName.h"
+#include "host/base/ScopedHandles.h"
 
 namespace
 {

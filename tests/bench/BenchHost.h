@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/PinnedFolder.h"
-#include "host/ScopedHandles.h"
+#include "host/files/PinnedFolder.h"
+#include "host/base/ScopedHandles.h"
 #include "removal/RemovalEngine.h"
 #include "scan/InstallationScan.h"
 

@@ -1,3 +1,4 @@
+// The real dialog driven from another process: started, read, clicked and closed.
 #include "tests/e2e/CleanerWindow.h"
 
 #include "res/resource.h"

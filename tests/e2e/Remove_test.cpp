@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog/RemovalReport.h"
-#include "host/ScopedHandles.h"
+#include "host/base/ScopedHandles.h"
 #include "res/resource.h"
 #include "tests/ExpectedTexts.h"
 #include "tests/bench/BenchHost.h"

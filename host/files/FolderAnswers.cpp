@@ -1,0 +1,65 @@
+// Files, folders and drives asked for by name, each answer in the one shape.
+#include "host/files/FolderAnswers.h"
+
+#include "host/files/FileHandles.h"
+#include "host/base/GrowingText.h"
+
+Answer<CString> FullPathOf(const CString& text)
+{
+    CString full;
+    const bool read = ReadGrowingText([&](wchar_t* buffer, DWORD capacity) {
+        return GetFullPathNameW(text, capacity, buffer, nullptr);
+    }, full);
+    return read ? Answer<CString>::Of(full) : Answer<CString>::Unknown();
+}
+
+Answered OpenToLook(const CString& path, DWORD flags, ScopedFileHandle& handle)
+{
+    const HANDLE opened = CreateFileW(path, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+    const DWORD error = opened == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    handle = ScopedFileHandle(opened);
+    return OpenAnswer(opened != INVALID_HANDLE_VALUE, error);
+}
+
+Answer<bool> ReadListedReparse(const CString& full)
+{
+    const DWORD attributes = GetFileAttributesW(L"\\\\?\\" + full);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Answer<bool>::Unknown();
+    return Answer<bool>::Of((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+}
+
+Answer<CString> ReadListedName(const CString& full)
+{
+    WIN32_FIND_DATAW listed;
+    ScopedFindHandle find(FindFirstFileW(L"\\\\?\\" + full, &listed));
+    return find.IsValid() ? Answer<CString>::Of(CString(listed.cFileName)) : Answer<CString>::Unknown();
+}
+
+Answer<CString> ReadDriveDevice(wchar_t letter)
+{
+    const wchar_t drive[] = { letter, L':', L'\0' };
+    WideBuffer buffer;
+    for (DWORD capacity = MAX_PATH; capacity <= static_cast<DWORD>(kLongestPath) + 1; capacity *= 2)
+    {
+        if (!buffer.Reserve(capacity))
+            return Answer<CString>::Unknown();
+        // A list of names, the one in force first.
+        if (QueryDosDeviceW(drive, buffer.Data(), capacity) != 0)
+            return Answer<CString>::Of(CString(buffer.Data()));
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND)
+        {
+            // With no device recorded, Windows has no such drive, and asking
+            // its root reaches nothing; Wine records no drive made since it
+            // started, and finds it through the prefix.
+            const wchar_t root[] = { letter, L':', L'\\', L'\0' };
+            return GetFileAttributesW(root) != INVALID_FILE_ATTRIBUTES ? Answer<CString>::Of(CString())
+                                                                      : Answer<CString>::None();
+        }
+        if (error != ERROR_INSUFFICIENT_BUFFER)
+            break;
+    }
+    return Answer<CString>::Unknown();
+}

@@ -1,0 +1,34 @@
+// Files and folders asked for by name, as the guard asks when it places a
+// protected folder: each answer in the one shape of host/Answer.h.
+#pragma once
+
+#include <windows.h>
+
+#include "afx/afxstr.h"
+#include "host/base/Answer.h"
+#include "host/base/ScopedHandles.h"
+
+// The full path Windows makes of text: "." and ".." resolved, "/" read as a
+// separator, trailing dots and spaces dropped, as every Win32 open does.
+Answer<CString> FullPathOf(const CString& text);
+
+// Opens what path names to look at it (its attributes, its id, where it
+// is), a folder too; with FILE_FLAG_OPEN_REPARSE_POINT in flags, a link at
+// the name as itself where the platform allows. path is opened as written: a
+// device form, or "\\?\" and a full path (deeper than MAX_PATH too, the
+// names as they stand).
+Answered OpenToLook(const CString& path, DWORD flags, ScopedFileHandle& handle);
+
+// Whether the folder holding the entry at full lists it with a reparse point.
+Answer<bool> ReadListedReparse(const CString& full);
+
+// The entry's own name as the folder holding it lists it (its long name).
+Answer<CString> ReadListedName(const CString& full);
+
+// The device this session's drive letter stands for, as the system records
+// it ("\Device\HarddiskVolume2", "\??\C:\Folder" for another name of a
+// folder, a network redirector's for a mapped drive); None when this session
+// has no such drive; empty where the system records none and still the
+// drive's root answers (Wine records no drive made since it started). A drive
+// with a device recorded is never opened: a mapped drive is never reached.
+Answer<CString> ReadDriveDevice(wchar_t letter);
