@@ -88,6 +88,11 @@ TEST(FindingsSummary, FoldersKeptAreNamedWithWhy)
           L"\r\nC:\\Apps\\VELTOR: not every folder users keep data in could be found (the settings of dave could not be read)." },
         { "no longer placed", Refused(Refusal::Why::NotPlaced, L"", L""),
           L"\r\nC:\\Apps\\VELTOR: where it is now could not be read." },
+        { "not local", Refused(Refusal::Why::NotLocal, L"", L""),
+          L"\r\nC:\\Apps\\VELTOR: it is not a folder on a local drive, as written." },
+        { "behind a link", Refused(Refusal::Why::Unreachable, L"", L""),
+          L"\r\nC:\\Apps\\VELTOR: it cannot be opened from its drive as a plain folder (a link lies on the way, or it "
+          L"is locked)." },
     };
     for (const auto& row : rows)
     {

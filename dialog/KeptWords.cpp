@@ -32,6 +32,10 @@ CString DescribeRefusal(const Refusal& refusal)
         return CString(L"it is a user's whole profile");
     case Refusal::Why::NotPlaced:
         return CString(L"where it is now could not be read");
+    case Refusal::Why::NotLocal:
+        return CString(L"it is not a folder on a local drive, as written");
+    case Refusal::Why::Unreachable:
+        return CString(L"it cannot be opened from its drive as a plain folder (a link lies on the way, or it is locked)");
     }
     return CString();
 }

@@ -106,9 +106,14 @@ PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, ProtectedF
 
 bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, std::unique_ptr<PinnedFolder>& looked, Refusal* why)
 {
+    auto refuse = [why](Refusal::Why because) {
+        if (why)
+            why->why = because;
+    };
     if (!IsAbsoluteLocalPath(path))
     {
         looked.reset();
+        refuse(Refusal::Why::NotLocal);
         return false;
     }
     looked.reset(new PinnedFolder);
@@ -117,6 +122,8 @@ bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, std::uniqu
         (guard.IsJudgedAtRemove(*looked) || MayDeleteAt(*looked, looked->finalPath, guard, why)))
         return true;
     looked.reset();
+    if (pinned == PinResult::Refused)
+        refuse(Refusal::Why::Unreachable);
     return pinned == PinResult::NotAFolder;
 }
 

@@ -68,6 +68,8 @@ struct Refusal
         InsideWindows,   // it is, or is inside, the Windows folder
         WholeProfile,    // it is a user's whole profile
         NotPlaced,       // where it is now could not be read
+        NotLocal,        // its text names no local folder as written
+        Unreachable,     // it cannot be opened from its drive's root as a plain folder (a link on the way, say)
     };
     Why why = Why::Allowed;
     CString place;

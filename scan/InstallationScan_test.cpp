@@ -167,6 +167,10 @@ TEST_F(InstallationScan, RefusesLocationsThatAreNotThePrograms)
         ScanFindings found = ScanHost();
         EXPECT_STREQ(L"", found.registeredLocation);
         EXPECT_FALSE(found.filesFound);
+        // Refused aloud: the location is named among the folders kept.
+        ASSERT_EQ(1, found.kept.Count());
+        EXPECT_STREQ(path.c_str(), found.kept.Path(0));
+        EXPECT_NE(static_cast<int>(Refusal::Why::Allowed), static_cast<int>(found.kept.Why(0).why));
     }
 }
 
