@@ -12,6 +12,8 @@
 //   TreeBench servers COUNT  names COUNT servers, veltor-silent-NNN.test, in
 //                           folder settings of the running user (0 takes
 //                           them away)
+//   TreeBench profiles COUNT registers COUNT profiles with empty folders of
+//                           their own (0 takes them away)
 //   TreeBench twice         reads the list twice in one process, cold and
 //                           then as Remove reads it again
 //   TreeBench startup EXE CAPTION [status]
@@ -184,7 +186,8 @@ int MeasureListUnderLoad(int profiles, int length, const wchar_t* given)
     }
     LARGE_INTEGER start, end;
     QueryPerformanceCounter(&start);
-    const ProtectedFolders read = ReadProtectedFolders();
+    StepTimes times;
+    const ProtectedFolders read = ReadProtectedFolders(&times);
     QueryPerformanceCounter(&end);
     if (user)
     {
@@ -193,8 +196,11 @@ int MeasureListUnderLoad(int profiles, int length, const wchar_t* given)
     }
     for (int i = 0; i < profiles; ++i)
         RegDeleteKeyExW(HKEY_LOCAL_MACHINE, profileKey(i), KEY_WOW64_64KEY, 0);
-    std::printf("ok=1 complete=%d profiles=%d setting=%d folders=%d list_ms=%.3f\n", read.complete ? 1 : 0, profiles, length, read.keep.GetSize(),
-                Milliseconds(start, end));
+    std::printf("ok=1 complete=%d profiles=%d setting=%d folders=%d list_ms=%.3f profiles_ms=%.3f loaded_users_ms=%.3f "
+                "known_folders_ms=%.3f opening_ms=%.3f identities_ms=%.3f\n",
+                read.complete ? 1 : 0, profiles, length, read.keep.GetSize(), Milliseconds(start, end),
+                times.Of(ReadingStep::RegisteredProfiles), times.Of(ReadingStep::LoadedUsers),
+                times.Of(ReadingStep::KnownFolders), times.Of(ReadingStep::Placing), times.Of(ReadingStep::Identities));
     return 0;
 }
 
@@ -222,6 +228,42 @@ int NameServers(int count)
     }
     RegCloseKey(user);
     std::printf("ok=1 servers=%d\n", count);
+    return 0;
+}
+
+// count registered profiles, each with a folder of its own that holds
+// nothing (C:\BenchProfiles\userN); 0 takes them and their folders away.
+int RegisterProfiles(int count)
+{
+    const CString list = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-78-78-78-";
+    CreateDirectoryW(L"C:\\BenchProfiles", nullptr);
+    const int kMostProfiles = 100000;
+    for (int i = 0; i < kMostProfiles; ++i)
+    {
+        wchar_t number[16];
+        wsprintfW(number, L"%d", i);
+        const CString key = list + number;
+        const CString folder = CString(L"C:\\BenchProfiles\\user") + number;
+        if (i >= count)
+        {
+            const bool had = RegDeleteKeyExW(HKEY_LOCAL_MACHINE, key, KEY_WOW64_64KEY, 0) == ERROR_SUCCESS;
+            const bool folderHad = RemoveDirectoryW(folder) != FALSE;
+            if (!had && !folderHad)
+                break;
+            continue;
+        }
+        HKEY profile;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &profile,
+                            nullptr) != ERROR_SUCCESS)
+            return 2;
+        RegSetValueExW(profile, L"ProfileImagePath", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.GetString()),
+                       static_cast<DWORD>((folder.GetLength() + 1) * sizeof(wchar_t)));
+        RegCloseKey(profile);
+        CreateDirectoryW(folder, nullptr);
+    }
+    if (count == 0)
+        RemoveDirectoryW(L"C:\\BenchProfiles");
+    std::printf("ok=1 profiles=%d\n", count);
     return 0;
 }
 
@@ -317,10 +359,12 @@ int wmain(int argc, wchar_t** argv)
         return MeasureListUnderLoad(_wtoi(argv[2]), _wtoi(argv[3]), argc == 5 ? argv[4] : nullptr);
     if (argc == 3 && wcscmp(argv[1], L"servers") == 0)
         return NameServers(_wtoi(argv[2]));
+    if (argc == 3 && wcscmp(argv[1], L"profiles") == 0)
+        return RegisterProfiles(_wtoi(argv[2]));
     if (argc == 2 && wcscmp(argv[1], L"twice") == 0)
         return MeasureTwoReadings();
     if ((argc == 4 || argc == 5) && wcscmp(argv[1], L"startup") == 0)
         return MeasureStartup(argv[2], argv[3], argc == 5 && wcscmp(argv[4], L"status") == 0);
-    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | sources | load PROFILES SETTING-LENGTH [SETTING] | servers COUNT | twice | startup EXE CAPTION [status]\n");
+    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | sources | load PROFILES SETTING-LENGTH [SETTING] | servers COUNT | profiles COUNT | twice | startup EXE CAPTION [status]\n");
     return 2;
 }

@@ -2,6 +2,7 @@
 #include "guard/FolderNames.h"
 
 #include "host/base/DrivePath.h"
+#include "host/files/FolderAnswers.h"
 
 bool TakeSubkeyName(HKEY key, DWORD index, CString& name, FolderNames& names)
 {
@@ -56,4 +57,18 @@ void AddStringSetting(HKEY key, const wchar_t* name, const VariableTable& variab
     const Answer<CString> setting = ReadStringValue(key, name);
     if (names.Take(setting))
         AddSetting(setting.Value(), variables, names);
+}
+
+const Answer<CString>& DriveDevices::Of(wchar_t letter)
+{
+    static const Answer<CString> kNoDrive = Answer<CString>::None();
+    const int index = DriveIndex(letter);
+    if (index < 0)
+        return kNoDrive;
+    if (!m_read[index])
+    {
+        m_devices[index] = ReadDriveDevice(static_cast<wchar_t>(L'A' + index));
+        m_read[index] = true;
+    }
+    return m_devices[index];
 }

@@ -7,8 +7,21 @@
 #include <windows.h>
 
 #include "afx/afxstr.h"
+#include "host/base/IdCollections.h"
 #include "host/registry/RegistryAnswers.h"
 #include "guard/VariableExpansion.h"
+
+// The device each drive letter of this session stands for, read once for a
+// reading (ReadDriveDevice): thousands of profiles ask of the same few letters.
+class DriveDevices
+{
+public:
+    const Answer<CString>& Of(wchar_t letter);
+
+private:
+    bool m_read[26] = {};
+    Answer<CString> m_devices[26];
+};
 
 struct FolderNames
 {
@@ -18,8 +31,10 @@ struct FolderNames
     CString firstUnknown;          // what first could not be read, in words; empty while complete
     bool complete = true;
     CStringArray loadedUsersRead;  // the SIDs whose loaded settings were read already
-    CStringArray profiles;         // every registered profile's folder, which gets what the
-                                   // running user's known folders put below a profile
+    DriveDevices drives;
+    CStringArray profiles;         // every registered profile's folder, and who registered it, in
+    CStringArray profileSources;   // words: each gets the folders of belowProfiles below it
+    CStringArray belowProfiles;    // names of folders below a profile, relative to it ("AppData\Local")
 
     void Add(const CString& text)
     {

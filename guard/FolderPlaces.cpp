@@ -314,6 +314,21 @@ CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& look
     return placed.places[0];
 }
 
+bool IsCertainlyNotListed(const CString& relative, Answered listing, const PathTable<bool>& names)
+{
+    switch (listing)
+    {
+    case Answered::None:
+        return true;
+    case Answered::Found:
+        break;
+    case Answered::Unknown:
+        return false;
+    }
+    const int end = relative.Find(L"\\");
+    return names.Find(PathKey(end < 0 ? relative : relative.Left(end))) == nullptr;
+}
+
 LinkPlaces LinkPlacesToProtect(bool openedAsLink, bool listedAsLink)
 {
     LinkPlaces places;

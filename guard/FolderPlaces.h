@@ -69,6 +69,13 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
 // there: the first answer, or nothing, and then the list is incomplete.
 CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& lookups, ULONGLONG& id);
 
+// Whether the folder relative names below a folder ("Documents\My Music") is
+// certainly not there, from what that folder's listing answered: Found with
+// the names it lists (keys, long and short), None when the folder is not
+// there. A listed name is there, link or not, and is placed as any other; a
+// listing that did not answer makes nothing certain.
+bool IsCertainlyNotListed(const CString& relative, Answered listing, const PathTable<bool>& names);
+
 // Which places protect a folder besides the one its entry, opened as itself
 // where the platform allows, shows. openedAsLink: the opened entry is a link
 // (Windows opens a link as itself, so that place is the link's own).

@@ -61,3 +61,29 @@ TEST(KnownFolders, AManagerRefusalMeansNotDefinedOnlyInThoseWords)
         EXPECT_EQ(row.expected, JudgeFolderRefusal(row.refusal));
     }
 }
+
+// A name below a profile's folder that its listing does not hold is certainly
+// not there; one it holds (a link among them) is placed as any other.
+TEST(ProfileListing, ANameNotListedIsCertainlyNotThere)
+{
+    PathTable<bool> listed;
+    for (const wchar_t* name : { L"APPDATA", L"DOCUMENTS", L"DOCUME~1", L"PICTURES" })  // Pictures: a link
+        listed.Add(PathKey(name), true);
+    const PathTable<bool> none;
+    struct { const char* what; const wchar_t* relative; Answered listing; const PathTable<bool>* names; bool missing; } const rows[] = {
+        { "not listed", L"Videos", Answered::Found, &listed, true },
+        { "below a name not listed", L"Videos\\Captures", Answered::Found, &listed, true },
+        { "listed", L"Documents", Answered::Found, &listed, false },
+        { "listed, in another case", L"documents", Answered::Found, &listed, false },
+        { "listed by its short name", L"DOCUME~1", Answered::Found, &listed, false },
+        { "below a listed name", L"AppData\\Local\\Programs", Answered::Found, &listed, false },
+        { "below a listed link", L"Pictures\\Screenshots", Answered::Found, &listed, false },
+        { "the profile's folder not there", L"Documents", Answered::None, &none, true },
+        { "the listing did not answer", L"Videos", Answered::Unknown, &none, false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.missing, IsCertainlyNotListed(row.relative, row.listing, *row.names));
+    }
+}

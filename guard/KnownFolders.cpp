@@ -200,25 +200,19 @@ void AddKnownFolder(KnownFolderAsker& asker, FolderNames& names, REFKNOWNFOLDERI
 // Every user has the known folders the running user has: those Windows puts
 // below the running user's profile are put below every registered profile
 // the same way (another user's own settings, read as a source of their own,
-// name where that user moved them).
+// name where that user moved them), by their names relative to the profile.
 void AddBelowEveryProfile(KnownFolderAsker& asker, const CStringArray& running, FolderNames& names)
 {
     const KnownPlace profile = asker.Path(FOLDERID_Profile, KnownFolderUser::Running, 0);
-    if (!profile.Found() || names.profiles.GetSize() == 0)
+    if (!profile.Found())
         return;
     const CString& own = profile.Value();
     const int length = own.GetLength();
-    CStringArray below;
     for (int i = 0; i < running.GetSize(); ++i)
     {
         const CString& place = running[i];
         if (place.GetLength() > length + 1 && place[length] == L'\\' && EqualIgnoringCase(place, length, own, length))
-            below.Add(place.Mid(length + 1));
-    }
-    for (int p = 0; p < names.profiles.GetSize(); ++p)
-    {
-        for (int i = 0; i < below.GetSize(); ++i)
-            names.Add(JoinPath(names.profiles[p], below[i]));
+            names.belowProfiles.Add(place.Mid(length + 1));
     }
 }
 

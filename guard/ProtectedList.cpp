@@ -13,6 +13,7 @@
 #include "host/base/DrivePath.h"
 #include "host/files/FileHandles.h"
 #include "host/files/FolderAnswers.h"
+#include "host/base/IdCollections.h"
 #include "host/base/PathJoin.h"
 #include "host/files/PlaceLineage.h"
 #include "host/system/SystemFolders.h"
@@ -41,6 +42,67 @@ void SortUnique(const CStringArray& texts, const CStringArray& sources, CStringA
         uniqueSources.Add(order[i] < sources.GetSize() ? sources[order[i]] : CString());
     }
 }
+
+// What each registered profile's folder lists, read once when a name below it
+// is to be placed: a name it does not list is certainly not there, and the
+// folder it would be in (the profile's, which is placed itself) protects all
+// it would. Thousands of profiles cost a listing each, not an open per name.
+class ProfileListings
+{
+public:
+    ProfileListings(const CStringArray& profiles, Lookups& lookups)
+        : m_profiles(profiles), m_lookups(lookups), m_states(new State[profiles.GetSize() + 1]()),
+          m_listed(new PathTable<bool>[profiles.GetSize() + 1])
+    {
+    }
+
+    // What the listing of profile's folder answered.
+    Answered Listing(int profile)
+    {
+        const State state = Read(profile);
+        return state == State::Listed ? Answered::Found : state == State::Missing ? Answered::None : Answered::Unknown;
+    }
+    const PathTable<bool>& Names(int profile) const { return m_listed[profile]; }
+
+private:
+    enum class State
+    {
+        Unread,
+        Missing,   // the profile's folder is not there
+        Listed,    // its names are in m_listed
+        Unlisted,  // not listed: on no local drive, or the listing did not answer
+    };
+
+    // Listed only on a drive of this machine's own: a mapped drive is never opened.
+    State Read(int profile)
+    {
+        State& state = m_states[profile];
+        if (state != State::Unread)
+            return state;
+        state = State::Unlisted;
+        const Answer<CString> full = FullPathOf(m_profiles[profile]);
+        if (!full.Found() || !IsDrivePath(full.Value()) || m_lookups.NetworkOfDrive(full.Value()[0]).Kind() != Answered::None ||
+            m_lookups.HasDrive(full.Value()[0]) != Answered::Found)
+            return state;
+        switch (ReadListedNames(full.Value(), m_listed[profile]))
+        {
+        case Answered::Found:
+            state = State::Listed;
+            break;
+        case Answered::None:
+            state = State::Missing;
+            break;
+        case Answered::Unknown:
+            break;
+        }
+        return state;
+    }
+
+    const CStringArray& m_profiles;
+    Lookups& m_lookups;
+    std::unique_ptr<State[]> m_states;
+    std::unique_ptr<PathTable<bool>[]> m_listed;
+};
 
 // Links a place may pass on its way before it is given up on: each target is
 // a place Windows named, with no link on it, so more than a few is someone
@@ -158,9 +220,9 @@ void ProtectedListReading::ReadSystemFolders()
 {
     m_folders.complete = true;  // until a source fails to answer
     const CString windows = SystemWindowsFolder();
-    m_folders.reading = L"where the Windows folder is";
+    m_folders.reading = L"the place of the Windows folder";
     m_folders.windows = ResolveOne(windows, m_folders, m_lookups, m_windowsOpened);
-    m_folders.reading = L"where the folder of the users' profiles is";
+    m_folders.reading = L"the place of the folder of the users' profiles";
     m_folders.profiles = ResolveOne(ProfilesFolder(), m_folders, m_lookups, m_profilesOpened);
     m_names.reading = L"the machine's settings";
     m_machine = MachineVariables(windows, m_names);
@@ -192,13 +254,32 @@ void ProtectedListReading::ReadKnownFolders()
 
 void ProtectedListReading::PlaceNames()
 {
+    // The folders below every profile, each where its profile's listing
+    // holds it: what a listing does not hold is certainly not there, and the
+    // profile's folder, placed itself, protects all it would.
+    CStringArray named = m_names.texts;
+    CStringArray namedBy = m_names.sources;
+    ProfileListings listings(m_names.profiles, m_lookups);
+    for (int p = 0; p < m_names.profiles.GetSize(); ++p)
+    {
+        const Answered listing = listings.Listing(p);
+        if (listing == Answered::None)
+            continue;
+        for (int i = 0; i < m_names.belowProfiles.GetSize(); ++i)
+        {
+            if (IsCertainlyNotListed(m_names.belowProfiles[i], listing, listings.Names(p)))
+                continue;
+            named.Add(JoinPath(m_names.profiles[p], m_names.belowProfiles[i]));
+            namedBy.Add(m_names.profileSources[p]);
+        }
+    }
     CStringArray unique;
     CStringArray sources;
-    SortUnique(m_names.texts, m_names.sources, unique, sources);
+    SortUnique(named, namedBy, unique, sources);
     PlacedFolders keep;
     for (int i = 0; i < unique.GetSize(); ++i)
     {
-        m_folders.reading = L"where " + unique[i] + L" is, which " + sources[i] + L" name";
+        m_folders.reading = L"the place of " + unique[i] + L", named by " + sources[i] + L",";
         const int before = keep.places.GetSize();
         ResolveInto(unique[i], m_folders, m_lookups, keep);
         for (int j = before; j < keep.places.GetSize(); ++j)

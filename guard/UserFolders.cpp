@@ -90,7 +90,7 @@ bool IsRunningUser(const CString& sid)
 // machine's share of that name leads. Unknown for a profile on a drive that
 // is not here or on a share this machine does not have: its settings files
 // cannot be read here and are never opened over the network.
-Answer<CString> LocalProfileFolder(const CString& home)
+Answer<CString> LocalProfileFolder(const CString& home, FolderNames& names)
 {
     CString place = home;
     for (int hop = 0; hop < 2; ++hop)
@@ -107,7 +107,7 @@ Answer<CString> LocalProfileFolder(const CString& home)
         CString rest;
         if (!SplitDriveText(place, letter, rest))
             return Answer<CString>::Of(place);
-        const Answer<CString> device = ReadDriveDevice(letter);
+        const Answer<CString>& device = names.drives.Of(letter);
         if (!device.Found())
             return Answer<CString>::Unknown();
         const Answer<CString> mapped =
@@ -142,7 +142,7 @@ void AddSettingsFileFolders(const CString& sid, const CString& home, const Varia
     case Answered::None:
         break;
     }
-    const Answer<CString> local = LocalProfileFolder(home);
+    const Answer<CString> local = LocalProfileFolder(home, names);
     if (!names.Take(local))
         return;
     for (const wchar_t* file : kUserSettingsFiles)
@@ -243,7 +243,7 @@ void AddMappedPlaces(const MappedDrives& drives, int first, bool ownSession, Fol
         }
         if (remotes.GetSize() > 0)
             continue;
-        names.Take(JudgeUnexplainedLetter(ReadDriveDevice(letter), ownSession));
+        names.Take(JudgeUnexplainedLetter(names.drives.Of(letter), ownSession));
     }
 }
 
@@ -277,6 +277,8 @@ void AddUserSettings(HKEY user, const CString& profile, const VariableTable& mac
 
 void AddRegisteredProfiles(const VariableTable& machine, FolderNames& names)
 {
+    for (const wchar_t* dataFolder : kProfileDataFolders)
+        names.belowProfiles.Add(dataFolder);
     ScopedRegKey list;
     if (!names.Take(OpenKeyToRead(HKEY_LOCAL_MACHINE, kProfileListKey, list)))
         return;
@@ -288,8 +290,7 @@ void AddRegisteredProfiles(const VariableTable& machine, FolderNames& names)
         names.reading = L"the settings of " + UserInWords(home, sid);
         names.Add(home);
         names.profiles.Add(home);
-        for (const wchar_t* dataFolder : kProfileDataFolders)
-            names.Add(JoinPath(home, dataFolder));
+        names.profileSources.Add(names.reading);
         AddSettingsFileFolders(sid, home, machine, names);
     });
 }

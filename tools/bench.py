@@ -239,7 +239,7 @@ class Bench:
         # The whole list under load: many registered profiles, one very long setting.
         # A setting that names a network path: the first one of a reading
         # loads Windows Sockets and asks for this machine's names.
-        loads = [(500, 0, None, None), (1000, 0, None, None), (0, 32767, None, None),
+        loads = [(500, 0, None, None), (1000, 0, None, None), (10000, 0, None, None), (0, 32767, None, None),
                  (0, 0, r"\\localhost\C$\BenchNowhere", "one setting naming this machine by a network path"),
                  (0, 0, r"\\203.0.113.9\Share\BenchNowhere", "one setting naming another machine by its address")]
         rows = []
@@ -266,10 +266,25 @@ class Bench:
         """Start-up and the list read twice with settings that name servers
         of their own; none is asked, and nothing is sent onto the network."""
         count = self.args.silent_servers
+        return self.run_under("servers", count, f"{count} servers named in settings",
+                              f"The running user's folder settings name {count} servers, veltor-silent-NNN.test, through "
+                              "a share this machine does not have; the program asks no server anything.")
+
+    def run_profiles(self):
+        """Start-up and the list read twice with many registered profiles."""
+        count = self.args.profiles
+        return self.run_under("profiles", count, f"{count} registered profiles",
+                              f"{count} profiles are registered in ProfileList, each with a folder of its own that "
+                              "holds nothing.")
+
+    def run_under(self, what, count, title, description):
+        """Start-up (location in program files, then outside them: the scan
+        reads the protected list) and the list read twice in one process, as
+        the scan and then Remove read it, under what TreeBench makes."""
         location = r"HKLM\SOFTWARE\VELTOR\Installation"
         outside = r"C:\VELTOR Apps\VELTOR"
         (self.drive_c / "VELTOR Apps" / "VELTOR").mkdir(parents=True, exist_ok=True)
-        self.wine(r"C:\bench\TreeBench.exe", "servers", str(count))
+        self.wine(r"C:\bench\TreeBench.exe", what, str(count))
         starts, judged, firsts, agains, states = [], [], [], [], set()
 
         def start_up(into):
@@ -292,7 +307,7 @@ class Bench:
                     agains.append(float(fields["again_ms"]))
                     states.add((fields["complete"], fields["again_complete"]))
         finally:
-            self.wine(r"C:\bench\TreeBench.exe", "servers", "0")
+            self.wine(r"C:\bench\TreeBench.exe", what, "0")
 
         def cell(values):
             if not values:
@@ -300,15 +315,13 @@ class Bench:
             return f"{statistics.median(values):.0f} ({min(values):.0f}-{max(values):.0f})"
         state = ("complete both times" if states == {("1", "1")} else "incomplete both times" if states == {("0", "0")}
                  else f"varied: {sorted(states)}")
-        return [f"### {count} servers named in settings (ms; median, min-max; 3 runs)", "",
-                f"The running user's folder settings name {count} servers, veltor-silent-NNN.test, through a share "
-                "this machine does not have; the program asks no server anything.", "",
+        return [f"### {title} (ms; median, min-max; 3 runs)", "", description, "",
                 "| what | time |", "|---|---|",
                 f"| start-up to a visible dialog with its status, location in program files | {cell(starts)} |",
                 f"| the same, location outside program files (the scan reads the protected-folder list) | {cell(judged)} |",
                 f"| the protected-folder list read cold | {cell(firsts)} |",
                 f"| the list read again in the same process, as Remove reads it | {cell(agains)} |",
-                "", f"The list: {state}."]
+                "", f"The list was {state}."]
 
     def scans(self):
         """The scan run cold in a fresh process, once per start-up run: its times in ms."""
@@ -328,7 +341,6 @@ class Bench:
                 out.append(f"- {exe}: {size} bytes ({size / 1024:.0f} KiB)")
         return out
 
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", required=True, help="build tree holding TreeBench.exe")
@@ -346,11 +358,13 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--silent-servers", type=int, default=0,
                         help="measure only start-up with this many servers named in settings")
+    parser.add_argument("--profiles", type=int, default=0,
+                        help="measure only start-up with this many registered profiles")
     args = parser.parse_args()
 
     bench = Bench(args)
-    if args.silent_servers:
-        text = "\n".join(bench.run_silent_servers()) + "\n"
+    if args.silent_servers or args.profiles:
+        text = "\n".join(bench.run_silent_servers() if args.silent_servers else bench.run_profiles()) + "\n"
         Path(args.output).write_text(text)
         print(text)
         return

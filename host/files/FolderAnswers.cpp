@@ -3,6 +3,7 @@
 
 #include "host/files/FileHandles.h"
 #include "host/base/GrowingText.h"
+#include "host/base/PathJoin.h"
 
 Answer<CString> FullPathOf(const CString& text)
 {
@@ -28,6 +29,22 @@ Answer<bool> ReadListedReparse(const CString& full)
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return Answer<bool>::Unknown();
     return Answer<bool>::Of((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+}
+
+Answered ReadListedNames(const CString& full, PathTable<bool>& names)
+{
+    WIN32_FIND_DATAW entry;
+    ScopedFindHandle find(FindFirstFileExW(JoinPath(L"\\\\?\\" + full, L"*"), FindExInfoStandard, &entry,
+                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!find.IsValid())
+        return OpenAnswer(false, GetLastError());
+    do
+    {
+        names.Add(PathKey(entry.cFileName), true);
+        if (entry.cAlternateFileName[0])
+            names.Add(PathKey(entry.cAlternateFileName), true);
+    } while (FindNextFileW(find.Get(), &entry));
+    return GetLastError() == ERROR_NO_MORE_FILES ? Answered::Found : Answered::Unknown;
 }
 
 Answer<CString> ReadListedName(const CString& full)

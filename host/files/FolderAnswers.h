@@ -6,6 +6,7 @@
 
 #include "afx/afxstr.h"
 #include "host/base/Answer.h"
+#include "host/base/IdCollections.h"
 #include "host/base/ScopedHandles.h"
 
 // The full path Windows makes of text: "." and ".." resolved, "/" read as a
@@ -21,6 +22,11 @@ Answered OpenToLook(const CString& path, DWORD flags, ScopedFileHandle& handle);
 
 // Whether the folder holding the entry at full lists it with a reparse point.
 Answer<bool> ReadListedReparse(const CString& full);
+
+// The names the folder at full (a drive path) lists, long and short, each as
+// a key (PathKey) in names: Found once the whole listing was read; None when
+// the folder is not there.
+Answered ReadListedNames(const CString& full, PathTable<bool>& names);
 
 // The entry's own name as the folder holding it lists it (its long name).
 Answer<CString> ReadListedName(const CString& full);

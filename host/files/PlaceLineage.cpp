@@ -83,6 +83,8 @@ LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, Lin
         const CString prefix = place.Left(end);
         ULONGLONG id = 0;
         bool link = false;
+        if (cache && cache->IsMissing(prefix))
+            return lineage.ids.empty() ? LineageRead::NoDrive : LineageRead::UpToMissing;
         // The last is opened as itself, so it is never taken from what a prefix's open learnt.
         if (last || !cache || !cache->Find(prefix, id))
         {
@@ -90,6 +92,8 @@ LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, Lin
             switch (read.Kind())
             {
             case Answered::None:
+                if (cache)
+                    cache->AddMissing(prefix);
                 return lineage.ids.empty() ? LineageRead::NoDrive : LineageRead::UpToMissing;
             case Answered::Unknown:
                 return LineageRead::Failed;

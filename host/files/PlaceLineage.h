@@ -30,9 +30,14 @@ class LineageCache
 public:
     bool Find(const CString& prefix, ULONGLONG& id) const;
     void Add(const CString& prefix, ULONGLONG id);
+    // Prefixes seen not there in this reading: what lies below them is not
+    // there either, and is not asked again.
+    bool IsMissing(const CString& prefix) const { return m_missing.Find(prefix) != nullptr; }
+    void AddMissing(const CString& prefix) { m_missing.Add(prefix, true); }
 
 private:
     PathTable<ULONGLONG> m_ids;
+    PathTable<bool> m_missing;
 };
 
 // The lineage of place, a drive path such as Windows gives for where a folder
