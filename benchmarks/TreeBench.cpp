@@ -143,6 +143,19 @@ int MeasureSources()
     return 0;
 }
 
+// Registers a profile under key (in ProfileList) at folder; false when it could not.
+bool RegisterProfile(const CString& key, const CString& folder)
+{
+    HKEY profile;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &profile,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    RegSetValueExW(profile, L"ProfileImagePath", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.GetString()),
+                   static_cast<DWORD>((folder.GetLength() + 1) * sizeof(wchar_t)));
+    RegCloseKey(profile);
+    return true;
+}
+
 // The whole protected list read cold under a load: profiles registered
 // profiles (folders that are not there) and, when length is not 0, one folder
 // setting of the running user of that many characters naming folders that are
@@ -160,15 +173,8 @@ int MeasureListUnderLoad(int profiles, int length, const wchar_t* given)
     {
         wchar_t number[16];
         wsprintfW(number, L"%d", i);
-        const CString name = profileKey(i);
-        const CString path = CString(L"C:\\BenchProfiles\\user") + number;
-        HKEY key;
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, name, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key,
-                            nullptr) != ERROR_SUCCESS)
+        if (!RegisterProfile(profileKey(i), CString(L"C:\\BenchProfiles\\user") + number))
             return 2;
-        RegSetValueExW(key, L"ProfileImagePath", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path.GetString()),
-                       static_cast<DWORD>((path.GetLength() + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
     }
     HKEY user = nullptr;
     if (length > 0 || given)
@@ -252,13 +258,8 @@ int RegisterProfiles(int count)
                 break;
             continue;
         }
-        HKEY profile;
-        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &profile,
-                            nullptr) != ERROR_SUCCESS)
+        if (!RegisterProfile(key, folder))
             return 2;
-        RegSetValueExW(profile, L"ProfileImagePath", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.GetString()),
-                       static_cast<DWORD>((folder.GetLength() + 1) * sizeof(wchar_t)));
-        RegCloseKey(profile);
         CreateDirectoryW(folder, nullptr);
     }
     if (count == 0)
