@@ -361,6 +361,19 @@ TEST_F(ProtectedList, DriveLettersOfAUsersSessionAreExplainedOrUnknown)
             EXPECT_TRUE(IsProtectedFolder(docs, folders));
         }
     }
+
+    // The home drive and an older record of the same letter: the letter may
+    // lead to either, and both are protected.
+    CreateFolders(L"C:\\VELTOR Test\\Other\\Docs");
+    const FolderLineage other = LineageOf(L"C:\\VELTOR Test\\Other\\Docs");
+    ASSERT_FALSE(other.ids.empty());
+    const ScopedShareRecord share(L"VELTOR Other", L"C:\\VELTOR Test\\Other");
+    const ScopedDriveMapping recordOfH(L'H', L"\\\\localhost\\VELTOR Other");
+    ASSERT_NO_FATAL_FAILURE(setting.SetText(L"H:\\Docs"));
+    const ProtectedFolders folders = ReadProtectedFolders();
+    EXPECT_TRUE(folders.complete);
+    EXPECT_TRUE(IsProtectedFolder(docs, folders)) << "the home share";
+    EXPECT_TRUE(IsProtectedFolder(other, folders)) << "the letter's own record";
 }
 
 // A network path through a share name this machine does not have names
