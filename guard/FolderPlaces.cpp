@@ -329,6 +329,11 @@ bool IsCertainlyNotListed(const CString& relative, Answered listing, const PathT
     return names.Find(PathKey(end < 0 ? relative : relative.Left(end))) == nullptr;
 }
 
+bool IsPlainListedFolder(DWORD attributes)
+{
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 LinkPlaces LinkPlacesToProtect(bool openedAsLink, bool listedAsLink)
 {
     LinkPlaces places;

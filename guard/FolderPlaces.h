@@ -76,6 +76,12 @@ CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& look
 // listing that did not answer makes nothing certain.
 bool IsCertainlyNotListed(const CString& relative, Answered listing, const PathTable<bool>& names);
 
+// Whether a folder's listed entry is a plain folder, which is where its
+// parent's place and its long name say: a folder with no reparse point of any
+// kind (a link, or anything its open could be sent elsewhere by, is opened
+// and judged by itself instead).
+bool IsPlainListedFolder(DWORD attributes);
+
 // Which places protect a folder besides the one its entry, opened as itself
 // where the platform allows, shows. openedAsLink: the opened entry is a link
 // (Windows opens a link as itself, so that place is the link's own).

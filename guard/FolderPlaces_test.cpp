@@ -87,3 +87,20 @@ TEST(ProfileListing, ANameNotListedIsCertainlyNotThere)
         EXPECT_EQ(row.missing, IsCertainlyNotListed(row.relative, row.listing, *row.names));
     }
 }
+
+// A profile's folder is placed from its parent's listing only where the
+// listing shows a plain folder; anything else is opened and judged by itself.
+TEST(ProfileListing, OnlyAPlainFolderIsPlacedFromItsParentsListing)
+{
+    struct { const char* what; DWORD attributes; bool plain; } const rows[] = {
+        { "a folder", FILE_ATTRIBUTE_DIRECTORY, true },
+        { "a read-only, hidden folder", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, true },
+        { "a link or junction (Windows lists its tag; Wine lists none)", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT, false },
+        { "a file", FILE_ATTRIBUTE_ARCHIVE, false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.plain, IsPlainListedFolder(row.attributes));
+    }
+}

@@ -104,6 +104,59 @@ private:
     std::unique_ptr<PathTable<bool>[]> m_listed;
 };
 
+// The registered profiles' folders placed from their parents' listings (the
+// profiles folder, mostly): one listing and one open of the parent stand for
+// an open of each profile's folder. The id of each is read again from its own
+// handle when its lineage is, and must be the listed one. A folder that is
+// not a plain folder, or a parent that cannot be listed, is placed as any
+// other name.
+class ProfileParents
+{
+public:
+    // Where the profile folder full (a drive path) is, and its listed id;
+    // false where it is to be placed as any other name.
+    bool Place(const CString& full, CString& place, ULONGLONG& id)
+    {
+        int separator = full.GetLength() - 1;
+        while (separator > 2 && full[separator] != L'\\')
+            --separator;
+        if (separator <= 2 || separator == full.GetLength() - 1)
+            return false;
+        const CString parent = full.Left(separator);
+        const CString key = PathKey(parent);
+        if (!m_places.Find(key))
+            m_places.Add(key, Read(parent, key));
+        const CString& parentPlace = *m_places.Find(key);
+        const ListedEntry* entry =
+            parentPlace.IsEmpty() ? nullptr : m_entries.Find(key + L"\\" + PathKey(full.Mid(separator + 1)));
+        if (!entry || !IsPlainListedFolder(entry->attributes))
+            return false;
+        place = JoinPath(parentPlace, entry->name);
+        id = entry->id;
+        return true;
+    }
+
+private:
+    // Where the parent is, with its entries read into m_entries (keyed by the
+    // parent's key and the entry's); empty where it cannot be used.
+    CString Read(const CString& parent, const CString& key)
+    {
+        ScopedFileHandle folder;
+        if (OpenToLook(L"\\\\?\\" + parent, 0, folder) != Answered::Found)
+            return CString();
+        const Answer<CString> place = ReadFolderPlace(folder.Get(), parent);
+        folder.Reset();
+        PathTable<ListedEntry> entries;
+        if (!place.Found() || !IsDrivePath(place.Value()) || ReadListedEntries(parent, entries) != Answered::Found)
+            return CString();
+        entries.ForEach([&](const CString& name, const ListedEntry& entry) { m_entries.Add(key + L"\\" + name, entry); });
+        return place.Value();
+    }
+
+    PathTable<CString> m_places;
+    PathTable<ListedEntry> m_entries;
+};
+
 // Links a place may pass on its way before it is given up on: each target is
 // a place Windows named, with no link on it, so more than a few is someone
 // making links while the list is read.
@@ -277,8 +330,27 @@ void ProtectedListReading::PlaceNames()
     CStringArray sources;
     SortUnique(named, namedBy, unique, sources);
     PlacedFolders keep;
+    PathTable<bool> placed;
+    ProfileParents parents;
+    for (int p = 0; p < m_names.profiles.GetSize(); ++p)
+    {
+        const CString& home = m_names.profiles[p];
+        // Only a drive path of this machine's own, as written: anything Win32 would rewrite is placed as any name.
+        const Answer<CString> full = FullPathOf(home);
+        CString place;
+        ULONGLONG id = 0;
+        if (!full.Found() || full.Value() != home || !IsDrivePath(home) ||
+            m_lookups.NetworkOfDrive(home[0]).Kind() != Answered::None || m_lookups.HasDrive(home[0]) != Answered::Found ||
+            !parents.Place(home, place, id))
+            continue;
+        keep.Add(place, id);
+        m_folders.keepSources.Add(m_names.profileSources[p]);
+        placed.Add(home, true);
+    }
     for (int i = 0; i < unique.GetSize(); ++i)
     {
+        if (placed.Find(unique[i]))
+            continue;
         m_folders.reading = L"the place of " + unique[i] + L", named by " + sources[i] + L",";
         const int before = keep.places.GetSize();
         ResolveInto(unique[i], m_folders, m_lookups, keep);

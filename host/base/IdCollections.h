@@ -121,6 +121,16 @@ public:
                 return &slot.value;
         }
     }
+    // Calls visit(key, value) for every entry.
+    template <typename Visit>
+    void ForEach(Visit visit) const
+    {
+        for (size_t i = 0; i < m_capacity; ++i)
+        {
+            if (m_slots[i].used)
+                visit(m_slots[i].key, m_slots[i].value);
+        }
+    }
     // Adds key with value, unless key is there already.
     void Add(const CString& key, const Value& value)
     {

@@ -2,6 +2,7 @@
 #include "host/files/FolderAnswers.h"
 
 #include "host/files/FileHandles.h"
+#include "host/files/FolderListing.h"
 #include "host/base/GrowingText.h"
 #include "host/base/PathJoin.h"
 
@@ -45,6 +46,43 @@ Answered ReadListedNames(const CString& full, PathTable<bool>& names)
             names.Add(PathKey(entry.cAlternateFileName), true);
     } while (FindNextFileW(find.Get(), &entry));
     return GetLastError() == ERROR_NO_MORE_FILES ? Answered::Found : Answered::Unknown;
+}
+
+Answered ReadListedEntries(const CString& full, PathTable<ListedEntry>& entries)
+{
+    ScopedFileHandle folder(CreateFileW(L"\\\\?\\" + full, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder.IsValid())
+        return OpenAnswer(false, GetLastError());
+    alignas(8) BYTE batch[64 * 1024];
+    for (bool restart = true;; restart = false)
+    {
+        DWORD bytes = 0;
+        switch (ReadListingBatch(folder.Get(), restart, batch, sizeof batch, bytes))
+        {
+        case ListingRead::End:
+            return Answered::Found;
+        case ListingRead::Error:
+            return Answered::Unknown;
+        case ListingRead::Batch:
+            break;
+        }
+        for (DWORD offset = 0, next = 0; offset < bytes; offset = next)
+        {
+            const FILE_ID_BOTH_DIR_INFO* item = nullptr;
+            if (!ListingEntryAt(batch, bytes, offset, item, next))
+                return Answered::Unknown;
+            ListedEntry entry;
+            entry.name = CString(item->FileName, static_cast<int>(item->FileNameLength / sizeof(wchar_t)));
+            entry.id = static_cast<ULONGLONG>(item->FileId.QuadPart);
+            entry.attributes = item->FileAttributes;
+            // For a reparse point the listing keeps its tag where extended attributes' size would be.
+            entry.reparseTag = item->EaSize;
+            entries.Add(PathKey(entry.name), entry);
+            if (item->ShortNameLength > 0)
+                entries.Add(PathKey(CString(item->ShortName, item->ShortNameLength / static_cast<int>(sizeof(wchar_t)))), entry);
+        }
+    }
 }
 
 Answer<CString> ReadListedName(const CString& full)

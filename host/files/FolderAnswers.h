@@ -28,6 +28,20 @@ Answer<bool> ReadListedReparse(const CString& full);
 // the folder is not there.
 Answered ReadListedNames(const CString& full, PathTable<bool>& names);
 
+// One entry as a folder's listing shows it.
+struct ListedEntry
+{
+    CString name;            // its long name
+    ULONGLONG id = 0;
+    DWORD attributes = 0;
+    DWORD reparseTag = 0;    // where attributes carry FILE_ATTRIBUTE_REPARSE_POINT
+};
+
+// The entries of the folder at full (a drive path), read through one handle
+// of it, each keyed by its long and its short name (PathKey); Found once the
+// whole listing was read; None when the folder is not there.
+Answered ReadListedEntries(const CString& full, PathTable<ListedEntry>& entries);
+
 // The entry's own name as the folder holding it lists it (its long name).
 Answer<CString> ReadListedName(const CString& full);
 
