@@ -141,13 +141,9 @@ private:
     // parent's key and the entry's); empty where it cannot be used.
     CString Read(const CString& parent, const CString& key)
     {
-        ScopedFileHandle folder;
-        if (OpenToLook(L"\\\\?\\" + parent, 0, folder) != Answered::Found)
-            return CString();
-        const Answer<CString> place = ReadFolderPlace(folder.Get(), parent);
-        folder.Reset();
         PathTable<ListedEntry> entries;
-        if (!place.Found() || !IsDrivePath(place.Value()) || ReadListedEntries(parent, entries) != Answered::Found)
+        Answer<CString> place;
+        if (ReadListedEntries(parent, entries, place) != Answered::Found || !place.Found() || !IsDrivePath(place.Value()))
             return CString();
         entries.ForEach([&](const CString& name, const ListedEntry& entry) { m_entries.Add(key + L"\\" + name, entry); });
         return place.Value();

@@ -48,12 +48,14 @@ Answered ReadListedNames(const CString& full, PathTable<bool>& names)
     return GetLastError() == ERROR_NO_MORE_FILES ? Answered::Found : Answered::Unknown;
 }
 
-Answered ReadListedEntries(const CString& full, PathTable<ListedEntry>& entries)
+Answered ReadListedEntries(const CString& full, PathTable<ListedEntry>& entries, Answer<CString>& place)
 {
     ScopedFileHandle folder(CreateFileW(L"\\\\?\\" + full, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!folder.IsValid())
         return OpenAnswer(false, GetLastError());
+    // Where the folder is, from the handle its entries are read through: one folder, whatever is renamed meanwhile.
+    place = ReadFolderPlace(folder.Get(), full);
     alignas(8) BYTE batch[64 * 1024];
     for (bool restart = true;; restart = false)
     {

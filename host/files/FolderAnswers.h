@@ -37,10 +37,11 @@ struct ListedEntry
     DWORD reparseTag = 0;    // where attributes carry FILE_ATTRIBUTE_REPARSE_POINT
 };
 
-// The entries of the folder at full (a drive path), read through one handle
-// of it, each keyed by its long and its short name (PathKey); Found once the
-// whole listing was read; None when the folder is not there.
-Answered ReadListedEntries(const CString& full, PathTable<ListedEntry>& entries);
+// The entries of the folder at full (a drive path) and where that folder
+// really is, both read through one handle of it, each entry keyed by its long
+// and its short name (PathKey); Found once the whole listing and the place
+// were read; None when the folder is not there.
+Answered ReadListedEntries(const CString& full, PathTable<ListedEntry>& entries, Answer<CString>& place);
 
 // The entry's own name as the folder holding it lists it (its long name).
 Answer<CString> ReadListedName(const CString& full);
