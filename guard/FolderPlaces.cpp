@@ -187,7 +187,8 @@ void ResolveDeviceForm(const CString& text, const CString& drivePath, ProtectedF
 void ResolveNetworkPath(const NetworkPath& path, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out)
 {
     const Answer<CString> local = lookups.network.Place(path, folders.windows);
-    // Always a drive path (a share's folder is one), so this ends.
+    // A share's folder is a drive path, which may lie on a letter mapped to
+    // a share again: the placing's road ends such a round.
     if (folders.Take(local))
         ResolveInto(local.Value(), folders, lookups, out);
 }
@@ -205,10 +206,9 @@ bool ResolveOnMappedDrive(const CString& full, ProtectedFolders& folders, Lookup
     return true;
 }
 
-} // namespace
-
-
-void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out)
+// One step of a placing: text read as Win32 reads it, placed where it
+// really is, and sent on where it leads elsewhere.
+void ResolveStep(const CString& text, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out)
 {
     const CString drivePath = DrivePathOfDeviceForm(text);
     if (!drivePath.IsEmpty())
@@ -297,6 +297,16 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
         return;
     }
     out.Add(targetPlace.Value(), targetFacts.id);
+}
+
+} // namespace
+
+void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out)
+{
+    // Every share, letter and link a placing passes sends it here again.
+    const RoadStep step(lookups.road, text);
+    if (folders.Take(step.Answer()))
+        ResolveStep(text, folders, lookups, out);
 }
 
 CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& lookups, ULONGLONG& id)

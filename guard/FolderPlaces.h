@@ -7,6 +7,7 @@
 
 #include "afx/afxstr.h"
 #include "guard/NetworkPlaces.h"
+#include "guard/PlacingRoad.h"
 #include "guard/ProtectedFolders.h"
 #include "host/base/IdCollections.h"
 
@@ -19,6 +20,7 @@ struct Lookups
     PathTable<bool> missing;         // full paths seen not there
     PathTable<CString> foundPlace;   // full paths seen there, and where each really is
     NetworkPlaces network;           // where network paths to this machine lead
+    PlacingRoad road;                // the texts the placing under way was sent on to
 
     bool IsMissing(const CString& path) const { return missing.Find(PathKey(path)) != nullptr; }
     void AddMissing(const CString& path) { missing.Add(PathKey(path), true); }
@@ -60,9 +62,9 @@ struct PlacedFolders
 // path is taken where this machine's share of its name leads on the local
 // disk, and so is a text on a drive this session maps to a share: neither is
 // opened; a share name this machine does not have protects nothing here; any
-// other text that names no drive
-// path (a device, a server without a share), and a text that is not
-// absolute, leave the list incomplete.
+// other text that names no drive path (a device, a server without a share),
+// a text that is not absolute, and a placing that comes back to a text it was
+// sent on to before (or goes on for too many steps), leave the list incomplete.
 void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookups, PlacedFolders& out);
 
 // The one place a folder must resolve to, and the id of the folder opened

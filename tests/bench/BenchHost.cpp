@@ -672,6 +672,21 @@ ScopedDriveMapping::ScopedDriveMapping(wchar_t letter, const std::wstring& remot
     m_remotePath.SetText(remotePath);
 }
 
+ScopedSessionDrive::ScopedSessionDrive(wchar_t letter, const std::wstring& device)
+    : m_name{ letter, L':' }, m_device(device)
+{
+    m_made = DefineDosDeviceW(DDD_RAW_TARGET_PATH, m_name.c_str(), m_device.c_str()) != FALSE;
+    if (!m_made)
+        ADD_FAILURE() << "drive " << static_cast<char>(letter) << ": could not be recorded: " << GetLastError();
+}
+
+ScopedSessionDrive::~ScopedSessionDrive()
+{
+    if (m_made && !DefineDosDeviceW(DDD_RAW_TARGET_PATH | DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE,
+                                    m_name.c_str(), m_device.c_str()))
+        ADD_FAILURE() << "the drive record stayed: " << GetLastError();
+}
+
 bool IsPrivilegeEnabled(const wchar_t* name)
 {
     ScopedKernelHandle token;

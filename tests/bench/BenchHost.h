@@ -193,6 +193,23 @@ private:
     ScopedRegistryValue m_remotePath;
 };
 
+// A drive letter of this session that leads to device, recorded the way the
+// network redirector records a mapped drive ("\Device\LanmanRedirector\;Q:0...\server\share"),
+// taken away again after the test.
+class ScopedSessionDrive
+{
+public:
+    ScopedSessionDrive(wchar_t letter, const std::wstring& device);
+    ~ScopedSessionDrive();
+    ScopedSessionDrive(const ScopedSessionDrive&) = delete;
+    ScopedSessionDrive& operator=(const ScopedSessionDrive&) = delete;
+
+private:
+    std::wstring m_name;
+    std::wstring m_device;
+    bool m_made = false;
+};
+
 // Whether the process's token has the privilege enabled now.
 bool IsPrivilegeEnabled(const wchar_t* name);
 
