@@ -38,8 +38,11 @@ namespace
 {
 
 const int kDeepestNesting = 8;
+// Variables expanded for one text, at every depth: values that each name many
+// others would multiply the work at every level without making the text longer.
+const int kMostExpansions = 1024;
 
-bool Expand(const CString& text, const VariableTable& variables, int depth, CString& out)
+bool Expand(const CString& text, const VariableTable& variables, int depth, int& expansions, CString& out)
 {
     if (depth > kDeepestNesting)
         return false;
@@ -56,7 +59,7 @@ bool Expand(const CString& text, const VariableTable& variables, int depth, CStr
         }
         out += CString(text.GetString() + start, open - start);
         const CString* value = variables.Find(text.GetString() + open + 1, close - open - 1);
-        if (!value || !Expand(*value, variables, depth + 1, out))
+        if (!value || ++expansions > kMostExpansions || !Expand(*value, variables, depth + 1, expansions, out))
             return false;
         start = close + 1;
         if (out.GetLength() > kLongestPath)
@@ -70,7 +73,8 @@ bool Expand(const CString& text, const VariableTable& variables, int depth, CStr
 bool ExpandVariables(const CString& text, const VariableTable& variables, CString& expanded)
 {
     CString out;
-    if (!Expand(text, variables, 0, out))
+    int expansions = 0;
+    if (!Expand(text, variables, 0, expansions, out))
         return false;
     expanded = out;
     return true;

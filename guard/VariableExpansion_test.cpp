@@ -1,6 +1,8 @@
 // Expansion of settings with a user's variables, names unknown and texts of any length.
 #include "guard/VariableExpansion.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 TEST(VariableExpansion, AUsersSettingsExpandWithTheirOwnVariables)
@@ -43,4 +45,35 @@ TEST(VariableExpansion, NoResultLongerThanAnyPath)
     EXPECT_TRUE(ExpandVariables(L"C:\\%HALF%", variables, expanded));
     EXPECT_EQ(20003, expanded.GetLength());
     EXPECT_FALSE(ExpandVariables(L"C:\\%HALF%\\%HALF%", variables, expanded));
+}
+
+// Values that each name many empty variables, nested as deep as allowed,
+// would take longer than anyone waits while the text stays empty: the
+// expansion gives up, and says it could not tell.
+TEST(VariableExpansion, AFanOfEmptyVariablesEnds)
+{
+    VariableTable variables;
+    variables.Add(L"E", L"");
+    const wchar_t* const levels[] = { L"L1", L"L2", L"L3", L"L4", L"L5", L"L6", L"L7" };
+    CString below = L"%E%";
+    for (const wchar_t* name : levels)
+    {
+        CString fan;
+        for (int i = 0; i < 100; ++i)
+            fan += below;
+        variables.Add(name, fan);
+        below = CString(L"%") + name + L"%";
+    }
+    CString expanded(L"untouched");
+    const DWORD start = GetTickCount();
+    EXPECT_FALSE(ExpandVariables(L"C:\\%L7%", variables, expanded));
+    EXPECT_STREQ(L"untouched", expanded);
+    EXPECT_LT(GetTickCount() - start, 5000u);
+
+    CString few;
+    for (int i = 0; i < 100; ++i)
+        few += L"%E%";
+    variables.Add(L"FEW", few);
+    EXPECT_TRUE(ExpandVariables(L"C:\\%FEW%Docs", variables, expanded)) << "a hundred empty values are no fan";
+    EXPECT_STREQ(L"C:\\Docs", expanded);
 }
