@@ -1,6 +1,6 @@
 // The Remove button: confirm, remove, report.
-#include "dialog/KeptWords.h"
-#include "dialog/RemovalReport.h"
+#include "words/KeptWords.h"
+#include "words/RemovalReport.h"
 #include "dialog/VELTORCleanerDlg.h"
 
 void CVELTORCleanerDlg::OnBnClickedRemove()
@@ -14,15 +14,11 @@ void CVELTORCleanerDlg::OnBnClickedRemove()
     bool bFilesRemoved = false;
     RemoveInstallation(bRemoveFiles, bKeysRemoved, bInstallBaseRemoved, bFilesRemoved);
 
-    RemovalOutcome outcome = {
-        m_bProductKeyFound || m_bLegacyKeyFound, m_bInstallBaseFound, m_bFilesFound && bRemoveFiles,
-        bKeysRemoved, bInstallBaseRemoved, bFilesRemoved,
-    };
-    outcome.installBaseKept = &m_removal.installBaseKept;
-    outcome.filesKept = &m_removal.filesKept;
-    outcome.installBaseFailedOtherwise = m_removal.installBaseFailedOtherwise;
-    outcome.filesFailedOtherwise = m_removal.filesFailedOtherwise;
-    m_editStatus.SetWindowText(ComposeRemovalReport(outcome));
+    // The flags name what RemoveInstallation found of each group due; the
+    // report reads the same from the removal's outcome, with what was kept.
+    const FindingsFlags found = { m_bProductKeyFound, m_bLegacyKeyFound, m_bInstallBaseFound, m_bFilesFound,
+                                  m_bAnythingFound };
+    m_editStatus.SetWindowText(ComposeRemovalReport(OutcomeOf(found, bRemoveFiles, m_removal)));
 
     // The command runs once: only the close button, now "Exit", stays active.
     m_radioRemoveFiles.EnableWindow(FALSE);

@@ -1,8 +1,8 @@
 // The main dialog: its controls, initialisation, summary, painting and closing.
 #include "dialog/VELTORCleanerDlg.h"
 
-#include "dialog/FindingsSummary.h"
-#include "dialog/KeptWords.h"
+#include "words/FindingsSummary.h"
+#include "words/KeptWords.h"
 #include "res/resource.h"
 
 BEGIN_MESSAGE_MAP(CVELTORCleanerDlg, CDialog)

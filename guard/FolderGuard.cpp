@@ -127,10 +127,13 @@ bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, std::uniqu
     return pinned == PinResult::NotAFolder;
 }
 
-std::unique_ptr<PinnedFolder> LookAtFolder(const CString& path)
+std::unique_ptr<PinnedFolder> LookAtFolder(const CString& path, PinResult* result)
 {
     std::unique_ptr<PinnedFolder> folder(new PinnedFolder);
-    if (!IsAbsoluteLocalPath(path) || PinFolder(path, PinPurpose::Look, *folder) != PinResult::Pinned)
+    const PinResult pinned = IsAbsoluteLocalPath(path) ? PinFolder(path, PinPurpose::Look, *folder) : PinResult::Refused;
+    if (result)
+        *result = pinned;
+    if (pinned != PinResult::Pinned)
         return nullptr;
     return folder;
 }

@@ -63,8 +63,9 @@ bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, std::uniqu
                     Refusal* why = nullptr);
 
 // The folder at path opened to look at it, as the removal would reach it;
-// null when it cannot be opened that way.
-std::unique_ptr<PinnedFolder> LookAtFolder(const CString& path);
+// null when it cannot be opened that way, and then result, when given, says
+// why (Refused also for a text that is no absolute local path).
+std::unique_ptr<PinnedFolder> LookAtFolder(const CString& path, PinResult* result = nullptr);
 
 // Whether the program may delete the folder held: judged by where it is now,
 // read from its handle, against the protected folders of this operation;

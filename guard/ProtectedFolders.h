@@ -70,6 +70,7 @@ struct Refusal
         NotPlaced,       // where it is now could not be read
         NotLocal,        // its text names no local folder as written
         Unreachable,     // it cannot be opened from its drive's root as a plain folder (a link on the way, say)
+        Gone,            // found, and no longer there when the scan came to hold it
     };
     Why why = Why::Allowed;
     CString place;

@@ -8,6 +8,7 @@
 #include "host/base/ScopedHandles.h"
 #include "removal/DirectoryTree.h"
 #include "removal/RegistryTree.h"
+#include "scan/VendorFolder.h"
 
 namespace
 {
@@ -23,16 +24,39 @@ bool DeleteSoftwareSubkey(const wchar_t* subkey)
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
+// Why a found folder that Remove has nothing of to delete is kept: it was
+// gone when the scan came to hold it, or it could not be held as a plain
+// folder (a link, or locked); Allowed for a file, which no removal deletes:
+// that is a failure of its group.
+Refusal::Why WhyNotHeld(PinResult look)
+{
+    switch (look)
+    {
+    case PinResult::Missing:
+        return Refusal::Why::Gone;
+    case PinResult::NotAFolder:
+        return Refusal::Why::Allowed;
+    case PinResult::Pinned:
+    case PinResult::Refused:
+        break;
+    }
+    return Refusal::Why::Unreachable;
+}
+
 // Deletes the found folder held for it, wherever it now is, when the
 // protected folders of this removal allow; true when it is gone. A folder the
-// scan could not hold is not looked for again, and fails. One the guard keeps
-// fills why and kept with where it is.
-bool DeleteHeldFolder(FoundFolders& found, FoundFolder which, ProtectedFoldersOnce& guard, Refusal& why,
-                      CString& kept)
+// scan could not hold is not looked for again, and is kept with why, by its
+// text. One the guard keeps fills why and kept with where it is.
+bool DeleteHeldFolder(FoundFolders& found, FoundFolder which, const CString& text, ProtectedFoldersOnce& guard,
+                      Refusal& why, CString& kept)
 {
     const std::unique_ptr<PinnedFolder> held = found.TakeForDeletion(which);
     if (!held)
+    {
+        why.why = WhyNotHeld(found.LookOf(which));
+        kept = text;
         return false;
+    }
     if (!MayDeleteHeldFolder(*held, guard, &why))
     {
         kept = held->finalPath;
@@ -59,6 +83,10 @@ GroupsRemoved RemoveFound(ScanFindings& found, bool removeFiles)
     }
 
     // Each found folder due for deletion, by the texts the summary went by.
+    const CString texts[kFoundFolderCount] = {
+        VendorFolderOf(found.installBase), VendorFolderOf(found.legacyInstallBase), found.registeredLocation,
+        found.x86ProgramFilesLocation,     found.nativeProgramFilesLocation,
+    };
     bool due[kFoundFolderCount] = {};
     due[kInstallBaseVendor] = found.installBaseFound && !found.installBase.IsEmpty();
     due[kLegacyInstallBaseVendor] = found.installBaseFound && !found.legacyInstallBase.IsEmpty();
@@ -81,20 +109,28 @@ GroupsRemoved RemoveFound(ScanFindings& found, bool removeFiles)
     for (int i = 0; i < kFoundFolderCount; ++i)
     {
         if (due[i] && found.folders.HolderOf(static_cast<FoundFolder>(i)) == i)
-            removed[i] = DeleteHeldFolder(found.folders, static_cast<FoundFolder>(i), guard, why[i], keptAt[i]);
+            removed[i] = DeleteHeldFolder(found.folders, static_cast<FoundFolder>(i), texts[i], guard, why[i], keptAt[i]);
     }
     for (int i = 0; i < kFoundFolderCount; ++i)
     {
         const int holder = found.folders.HolderOf(static_cast<FoundFolder>(i));
-        if (due[i] && holder != kNoHolder && holder != i)
+        if (due[i] && holder == kNoHolder)
+        {
+            // Found, and never held: nothing of it is deleted, and the scan's look says why.
+            why[i].why = WhyNotHeld(found.folders.LookOf(static_cast<FoundFolder>(i)));
+            keptAt[i] = texts[i];
+        }
+        else if (due[i] && holder != i)
         {
             removed[i] = due[holder] && removed[holder];
             why[i] = why[holder];
             keptAt[i] = keptAt[holder];
         }
     }
-    // What the guard kept, by group, and whether anything else in a group failed.
-    auto account = [&](FoundFolder folder, KeptFolders& kept, bool& failedOtherwise) {
+    // What was deleted and what kept, by group, and whether anything else in a group failed.
+    auto account = [&](FoundFolder folder, KeptFolders& kept, bool& failedOtherwise, CStringArray& deleted) {
+        if (due[folder] && removed[folder])
+            deleted.Add(texts[folder]);
         if (!due[folder] || removed[folder])
             return;
         if (why[folder].why != Refusal::Why::Allowed)
@@ -110,7 +146,8 @@ GroupsRemoved RemoveFound(ScanFindings& found, bool removeFiles)
         {
             if (due[vendor] && !removed[vendor])
                 removedGroups.installBase = false;
-            account(vendor, removedGroups.installBaseKept, removedGroups.installBaseFailedOtherwise);
+            account(vendor, removedGroups.installBaseKept, removedGroups.installBaseFailedOtherwise,
+                    removedGroups.installBaseDeleted);
         }
     }
     if (files)
@@ -120,8 +157,15 @@ GroupsRemoved RemoveFound(ScanFindings& found, bool removeFiles)
         {
             if (due[folder] && !removed[folder])
                 removedGroups.files = false;
-            account(folder, removedGroups.filesKept, removedGroups.filesFailedOtherwise);
+            account(folder, removedGroups.filesKept, removedGroups.filesFailedOtherwise, removedGroups.filesDeleted);
         }
+    }
+    // A location the scan kept is part of what became of the files, unless
+    // the user chose to leave the files found.
+    if (removeFiles || !found.filesFound)
+    {
+        for (int i = 0; i < found.kept.Count(); ++i)
+            removedGroups.filesKept.Add(found.kept.Path(i), found.kept.Why(i));
     }
     return removedGroups;
 }

@@ -51,6 +51,11 @@ public:
     Hold HoldOf(FoundFolder which) const { return m_hold[which]; }
     int HolderOf(FoundFolder which) const { return m_holder[which]; }
 
+    // What the scan's look at a found folder answered, where it saw none:
+    // why Remove has nothing of it to delete.
+    void NoteLook(FoundFolder which, PinResult look) { m_look[which] = look; }
+    PinResult LookOf(FoundFolder which) const { return m_look[which]; }
+
     // The folder held for deletion, taken over by the caller; a folder only
     // looked at is opened for deletion first, and given only when that open
     // reaches it. Null otherwise.
@@ -62,4 +67,6 @@ private:
     std::unique_ptr<PinnedFolder> m_pins[kFoundFolderCount];
     Hold m_hold[kFoundFolderCount] = {};
     int m_holder[kFoundFolderCount] = { kNoHolder, kNoHolder, kNoHolder, kNoHolder, kNoHolder };
+    PinResult m_look[kFoundFolderCount] = { PinResult::Refused, PinResult::Refused, PinResult::Refused,
+                                            PinResult::Refused, PinResult::Refused };
 };

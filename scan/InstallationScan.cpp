@@ -44,10 +44,10 @@ void StoreIfExists(const CString& candidate, CString& member, bool& found)
 }
 
 // The vendor folder that holds the installation base, which the removal deletes whole.
-std::unique_ptr<PinnedFolder> LookAtVendorFolder(const CString& installBase)
+std::unique_ptr<PinnedFolder> LookAtVendorFolder(const CString& installBase, PinResult& look)
 {
     const CString vendor = VendorFolderOf(installBase);
-    return vendor.IsEmpty() ? nullptr : LookAtFolder(vendor);
+    return vendor.IsEmpty() ? nullptr : LookAtFolder(vendor, &look);
 }
 
 } // namespace
@@ -58,6 +58,9 @@ ScanFindings ScanInstallation(bool x86Host)
     EnableRedirectionTrust();
     ProtectedFoldersOnce guard;
     std::unique_ptr<PinnedFolder> looked[kFoundFolderCount];
+    // Why a folder found was not seen where it was looked at: Remove says so.
+    PinResult looks[kFoundFolderCount] = { PinResult::Refused, PinResult::Refused, PinResult::Refused,
+                                           PinResult::Refused, PinResult::Refused };
     ScanFindings found;
 
     found.productKeyFound = KeyOpensWithFullAccess(kProductKey);
@@ -69,16 +72,16 @@ ScanFindings ScanInstallation(bool x86Host)
     {
         StoreIfExists(appData + L"\\" + kLegacyInstallBase, found.legacyInstallBase, found.installBaseFound);
         StoreIfExists(appData + L"\\" + kInstallBase, found.installBase, found.installBaseFound);
-        looked[kLegacyInstallBaseVendor] = LookAtVendorFolder(found.legacyInstallBase);
-        looked[kInstallBaseVendor] = LookAtVendorFolder(found.installBase);
+        looked[kLegacyInstallBaseVendor] = LookAtVendorFolder(found.legacyInstallBase, looks[kLegacyInstallBaseVendor]);
+        looked[kInstallBaseVendor] = LookAtVendorFolder(found.installBase, looks[kInstallBaseVendor]);
     }
 
     // The program-files folders first: a registered location that is one of
     // them is deleted as that folder, which Remove judges when it takes it.
     const bool programFilesFound =
         FindProgramFilesFolders(x86Host, found.x86ProgramFilesLocation, found.nativeProgramFilesLocation);
-    looked[kX86ProgramFiles] = LookAtFolder(found.x86ProgramFilesLocation);
-    looked[kNativeProgramFiles] = LookAtFolder(found.nativeProgramFilesLocation);
+    looked[kX86ProgramFiles] = LookAtFolder(found.x86ProgramFilesLocation, &looks[kX86ProgramFiles]);
+    looked[kNativeProgramFiles] = LookAtFolder(found.nativeProgramFilesLocation, &looks[kNativeProgramFiles]);
     guard.JudgeAtRemove(looked[kX86ProgramFiles].get());
     guard.JudgeAtRemove(looked[kNativeProgramFiles].get());
 
@@ -87,6 +90,9 @@ ScanFindings ScanInstallation(bool x86Host)
     if (found.legacyKeyFound || (found.productKeyFound && found.registeredLocation.IsEmpty()))
         ReadRegisteredLocation(false, guard, found.registeredLocation, looked[kRegisteredLocation], &found.kept);
     found.filesFound = !found.registeredLocation.IsEmpty() || programFilesFound;
+    // A location recorded with nothing looked at is a file, which no removal deletes.
+    if (!found.registeredLocation.IsEmpty() && !looked[kRegisteredLocation])
+        looks[kRegisteredLocation] = PinResult::NotAFolder;
 
     // The registered location is usually a program-files folder: the same
     // folder, however it is spelt, is deleted once, as that folder.
@@ -105,6 +111,8 @@ ScanFindings ScanInstallation(bool x86Host)
         found.x86ProgramFilesLocation,     found.nativeProgramFilesLocation,
     };
     found.folders.HoldAll(paths, looked);
+    for (int i = 0; i < kFoundFolderCount; ++i)
+        found.folders.NoteLook(static_cast<FoundFolder>(i), looks[i]);
 
     found.anythingFound = found.productKeyFound || found.legacyKeyFound || found.installBaseFound || found.filesFound;
     return found;

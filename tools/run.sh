@@ -8,6 +8,18 @@
 # runs on a virtual display; once its dialog is up and drawn a screenshot is
 # written to build/demo/screenshot.png and the program is ended. If the dialog
 # never appears, it says so and exits non-zero.
+#
+#   --kept  a sample whose registered locations are folders the program keeps:
+#           the user's Documents, and a link at the end of a long path; the
+#           summary names both, with why. Without a display, a second
+#           screenshot shows the status box scrolled to its end
+#           (build/demo/screenshot-end.png).
+kept=
+case "${1:-}" in
+    --kept) kept=1 ;;
+    "") ;;
+    *) echo "usage: bash tools/run.sh [--kept]" >&2; exit 2 ;;
+esac
 . "$(dirname "$0")/preamble.sh"
 . tools/prefix.sh
 # The shipped program is 32-bit. Where 32-bit code runs only under qemu-i386
@@ -60,8 +72,25 @@ echo "licence" > "$c/ProgramData/Dravenhal/Licenses/veltor.lic"
 echo "binary" > "$c/Program Files/VELTOR/bin/veltor.exe"
 echo "binary" > "$c/Program Files (x86)/VELTOR/bin/veltor32.exe"
 cd "$c"
-/usr/lib/wine/wine64 reg add 'HKLM\SOFTWARE\VELTOR\Installation' /v VELTORLocation /d 'C:\Program Files\VELTOR' /f /reg:64 >/dev/null 2>&1
-/usr/lib/wine/wine64 reg add 'HKLM\SOFTWARE\Tessamir\Installation' /f /reg:64 >/dev/null 2>&1
+location='C:\Program Files\VELTOR'
+legacy_location=
+if [ -n "$kept" ]; then
+    # Locations the guard keeps: a user's Documents, and a link at the end of a long path.
+    user=$(ls "$c/users" | grep -vx Public | head -n1)
+    location="C:\\users\\$user\\Documents"
+    long="VELTOR Samples/Customer Installations/Northern Region Offices/Shared Program Folder"
+    rm -rf "$c/VELTOR Samples"
+    mkdir -p "$c/$(dirname "$long")" "$c/VELTOR Samples/Program Behind the Link"
+    ln -s "$c/VELTOR Samples/Program Behind the Link" "$c/$long"
+    legacy_location="C:\\${long//\//\\}"
+fi
+/usr/lib/wine/wine64 reg add 'HKLM\SOFTWARE\VELTOR\Installation' /v VELTORLocation /d "$location" /f /reg:64 >/dev/null 2>&1
+/usr/lib/wine/wine64 reg delete 'HKLM\SOFTWARE\Tessamir' /f /reg:64 >/dev/null 2>&1 || true
+if [ -n "$legacy_location" ]; then
+    /usr/lib/wine/wine64 reg add 'HKLM\SOFTWARE\Tessamir\Installation' /v VELTORLocation /d "$legacy_location" /f /reg:64 >/dev/null 2>&1
+else
+    /usr/lib/wine/wine64 reg add 'HKLM\SOFTWARE\Tessamir\Installation' /f /reg:64 >/dev/null 2>&1
+fi
 
 cp -f "$root/build/$arch/VELTORCleaner.exe" "$c/VELTORCleaner.exe"
 if [ -z "$own_display" ]; then
@@ -71,6 +100,17 @@ else
     # Wait for the dialog's window, then until its contents are drawn: its
     # area in more than one colour, and the same in two captures a second
     # apart (Wine may paint the frame before the controls).
+    # The status box lies at (161, 33) in dialog units, 261 by 71: its middle
+    # is about (290, 68) of them; a dialog unit of the dialog's 8-point font
+    # is 6/4 by 13/8 pixels here. The wheel scrolls it to its end.
+    scroll_status_box_to_end() {
+        local window=$1 out=$2 x y
+        read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+        xdotool mousemove $((x + 290 * 6 / 4)) $((y + 68 * 13 / 8)) click --repeat 20 --delay 50 5
+        sleep 2
+        import -window root "$out"
+        echo "screenshot: $out"
+    }
     shot="$demo/screenshot.png"
     probe="$demo/probe.png"
     last="$demo/probe-last.png"
@@ -82,6 +122,7 @@ else
            [ "$(convert "$probe" -format %k info: 2>/dev/null || echo 0)" -gt 1 ]; then
             if [ -s "$last" ] && [ "$(compare -metric AE "$probe" "$last" null: 2>&1 || true)" = 0 ]; then
                 import -window root "$shot"
+                [ -n "$kept" ] && scroll_status_box_to_end "$window" "$demo/screenshot-end.png"
                 break
             fi
             mv -f "$probe" "$last"

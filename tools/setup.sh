@@ -9,7 +9,7 @@
 set -euo pipefail
 
 packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb xauth
-          cmake ninja-build googletest python3 imagemagick x11-utils)
+          cmake ninja-build googletest python3 imagemagick x11-utils xdotool)
 
 installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"

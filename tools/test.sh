@@ -17,8 +17,9 @@ for arch in i686 x86_64; do
     configure_tree "$arch" -DVELTOR_TESTS=ON -DVELTOR_SHIPPED_EXE="$shipped"
     cmake --build "build/$arch"
 done
-bash tools/check-exe.sh build/i686/VELTORCleaner.exe
-bash tools/check-reproducible.sh build/i686/VELTORCleaner.exe
+bash tools/check-exe.sh build/i686/VELTORCleaner.exe gui
+bash tools/check-exe.sh build/i686/VELTORCleanerCli.exe console
+bash tools/check-reproducible.sh build/i686/VELTORCleaner.exe build/i686/VELTORCleanerCli.exe
 
 # One virtual display for the whole run.
 . tools/virtual-display.sh

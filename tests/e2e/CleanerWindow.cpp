@@ -76,8 +76,11 @@ bool CleanerWindow::Start()
 
 std::wstring CleanerWindow::Text(int id) const
 {
-    wchar_t text[2048] = L"";
-    GetDlgItemTextW(m_dialog, id, text, 2048);
+    // Sent: the length of another process's control is not read otherwise.
+    const LRESULT length = SendDlgItemMessageW(m_dialog, id, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+    const UINT got = GetDlgItemTextW(m_dialog, id, &text[0], static_cast<int>(text.size()));
+    text.resize(got);
     return text;
 }
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog/FindingsSummary.h"
+#include "words/FindingsSummary.h"
 #include "res/resource.h"
 #include "tests/ExpectedTexts.h"
 #include "tests/bench/BenchHost.h"
@@ -175,7 +175,7 @@ TEST_F(MainDialog, WindowMatchesItsTemplate)
 
     struct { int id; const wchar_t* className; LONG style; const wchar_t* text; } const controls[] = {
         { IDC_CLOSE_BUTTON, L"Button", 0x50010001, L"Cancel" },
-        { IDC_STATUS_EDIT, L"Edit", 0x50010885, nullptr },
+        { IDC_STATUS_EDIT, L"Edit", 0x50210805, nullptr },
         { IDC_REMOVE_FILES_RADIO, L"Button", 0x50000009, L"Remove VELTOR files" },
         { IDC_LEAVE_FILES_RADIO, L"Button", 0x50000009, L"Leave VELTOR files" },
         { -1, L"Button", 0x50000007, L"" },

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog/RemovalReport.h"
+#include "words/RemovalReport.h"
 #include "host/base/ScopedHandles.h"
 #include "res/resource.h"
 #include "tests/ExpectedTexts.h"
@@ -189,6 +189,8 @@ TEST_F(RemoveCommand, KeptFoldersAreNamedWithWhy)
         << Narrow(report);
     EXPECT_NE(std::wstring::npos, report.find(L"Dravenhal: " + why)) << Narrow(report);
     EXPECT_NE(std::wstring::npos, report.find(L"VELTOR: " + why)) << Narrow(report);
+    EXPECT_NE(std::wstring::npos, report.find(L"\r\nC:\\VELTOR Test\\Program: " + why))
+        << "the location the scan kept is told after Remove too: " << Narrow(report);
     EXPECT_EQ(std::wstring::npos, report.find(L"running")) << Narrow(report);
     EXPECT_FALSE(KeyExists(L"SOFTWARE\\VELTOR"));
     EXPECT_TRUE(PathExists(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\setup.log")));
@@ -254,6 +256,45 @@ TEST_F(RemoveCommand, LinkTargetOutsideStays)
     const std::wstring report = window.Text(IDC_STATUS_EDIT);
     EXPECT_EQ(gone, report.find(L"successfully removed!") != std::wstring::npos) << Narrow(report);
     EXPECT_TRUE(PathExists(L"C:\\VELTOR Test\\Outside\\keep.txt"));
+    window.Click(IDC_CLOSE_BUTTON);
+    EXPECT_TRUE(window.WaitForExit());
+}
+
+// A program-files VELTOR folder that is a link cannot be held as a plain
+// folder: the scan does not hold it and Remove does not follow it. The report
+// says it was kept and why, tells what else of the files went, and gives no
+// advice about running programs; the folder behind the link stays whole.
+// (Windows opens the link as itself and deletes the link alone, which the
+// report then tells as removed.)
+TEST_F(RemoveCommand, AProgramFilesFolderThatIsALinkIsKeptWithWhy)
+{
+    FullInstallation();
+    RemoveTree(Expand(L"{pf}\\VELTOR"));
+    CreateFileWithText(L"C:\\VELTOR Test\\Behind\\bin\\veltor64.exe");
+    MakeSymbolicLink(Expand(L"{pf}\\VELTOR"), L"C:\\VELTOR Test\\Behind");
+    ASSERT_TRUE(PathExists(Expand(L"{pf}\\VELTOR\\bin\\veltor64.exe"))) << "the link was not made";
+    CleanerWindow window;
+    ASSERT_TRUE(window.Start());
+    Confirm(window, IDOK);
+    ASSERT_TRUE(window.WaitForRemoval());
+    const std::wstring report = window.Text(IDC_STATUS_EDIT);
+    EXPECT_TRUE(PathExists(L"C:\\VELTOR Test\\Behind\\bin\\veltor64.exe")) << "the folder behind the link was touched";
+    EXPECT_FALSE(PathExists(L"C:\\VELTOR Test\\Program"));
+    EXPECT_EQ(std::wstring::npos, report.find(L"running")) << Narrow(report);
+    if (PathExists(Expand(L"{pf}\\VELTOR")))
+    {
+        EXPECT_EQ(Narrow(L"VELTOR registry entries and installation base are successfully removed!\r\n\r\n"
+                         L"VELTOR files are removed in part:\r\nC:\\VELTOR Test\\Program: removed.\r\n\r\n"
+                         L"VELTOR files are kept:\r\n" + Expand(L"{pf}\\VELTOR") +
+                         L": it cannot be opened from its drive as a plain folder (a link lies on the way, or it is "
+                         L"locked).\r\n\r\nPress Exit button to quit."),
+                  Narrow(report));
+    }
+    else
+    {
+        EXPECT_EQ(Narrow(kAllOk), Narrow(report));
+    }
+    RemoveTree(Expand(L"{pf}\\VELTOR"));
     window.Click(IDC_CLOSE_BUTTON);
     EXPECT_TRUE(window.WaitForExit());
 }

@@ -311,7 +311,8 @@ TEST_F(ProgramResources, DialogTemplateAsTheProgramDrawsIt)
 
     struct { int id; const wchar_t* className; const wchar_t* text; DWORD style; short x, y, cx, cy; } const controls[] = {
         { 1, L"Button", L"Cancel", 0x50010001, 397, 263, 52, 14 },
-        { 1000, L"Edit", L"", 0x50010885, 161, 33, 261, 71 },
+        // Wraps long lines and scrolls down: no ES_AUTOHSCROLL, and WS_VSCROLL.
+        { 1000, L"Edit", L"", 0x50210805, 161, 33, 261, 71 },
         { 1001, L"Button", L"Remove VELTOR files", 0x50000009, 253, 127, 90, 17 },
         { 1002, L"Button", L"Leave VELTOR files", 0x50000009, 253, 149, 90, 17 },
         { -1, L"Button", L"", 0x50000007, 135, 7, 314, 246 },

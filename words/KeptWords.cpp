@@ -1,5 +1,5 @@
 // The words for folders the guard kept, in the summary and in the report.
-#include "dialog/KeptWords.h"
+#include "words/KeptWords.h"
 
 namespace
 {
@@ -36,6 +36,8 @@ CString DescribeRefusal(const Refusal& refusal)
         return CString(L"it is not a folder on a local drive, as written");
     case Refusal::Why::Unreachable:
         return CString(L"it cannot be opened from its drive as a plain folder (a link lies on the way, or it is locked)");
+    case Refusal::Why::Gone:
+        return CString(L"it was no longer there when it was to be held for removal");
     }
     return CString();
 }

@@ -1,6 +1,6 @@
 // The summary's table: every combination of findings, and the folders kept after its text.
-#include "dialog/FindingsSummary.h"
-#include "dialog/KeptWords.h"
+#include "words/FindingsSummary.h"
+#include "words/KeptWords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The report's tables: every outcome of the three groups, and folders kept told from failures.
-#include "dialog/RemovalReport.h"
+#include "words/RemovalReport.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +88,67 @@ TEST(RemovalReport, KeptIsToldFromFailed)
           CString(kBase) + L"kept:" + baseLine + kSep + S(kFiles, kFailed) + kEnd },
         { "nothing kept: failed as before", { false, true, true, false, false, false, &none, &none, false, false },
           S(kBaseFiles, kFailed) + kEnd },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_STREQ(row.expected, ComposeRemovalReport(row.o));
+    }
+}
+
+// Every folder found is accounted for after Remove, whichever road left it:
+// kept at the scan, not held at the scan, refused at Remove, failed, or its
+// group removed in part. Only a failure carries the advice about programs.
+TEST(RemovalReport, EveryFolderFoundIsAccountedFor)
+{
+    Refusal documents;
+    documents.why = Refusal::Why::IsProtected;
+    documents.place = L"C:\\Users\\carol\\Documents";
+    documents.source = L"the settings of carol";
+    Refusal link;
+    link.why = Refusal::Why::Unreachable;
+    Refusal gone;
+    gone.why = Refusal::Why::Gone;
+    KeptFolders keptAtScan;
+    keptAtScan.Add(L"C:\\Users\\carol\\Documents", documents);
+    KeptFolders notHeld;
+    notHeld.Add(L"C:\\Program Files\\VELTOR", link);
+    KeptFolders goneAtScan;
+    goneAtScan.Add(L"C:\\ProgramData\\Tesamir", gone);
+    CStringArray programFiles;
+    programFiles.Add(L"C:\\Program Files (x86)\\VELTOR");
+    CStringArray vendor;
+    vendor.Add(L"C:\\ProgramData\\Dravenhal");
+    const CString documentsLine =
+        L"\r\nC:\\Users\\carol\\Documents: it is C:\\Users\\carol\\Documents, named by the settings of carol.";
+    const CString linkLine = L"\r\nC:\\Program Files\\VELTOR: it cannot be opened from its drive as a plain folder "
+                             L"(a link lies on the way, or it is locked).";
+    const CString goneLine = L"\r\nC:\\ProgramData\\Tesamir: it was no longer there when it was to be held for removal.";
+    const CString partLine = L"\r\nC:\\Program Files (x86)\\VELTOR: removed.";
+    const CString vendorLine = L"\r\nC:\\ProgramData\\Dravenhal: removed.";
+    struct { const char* what; RemovalOutcome o; CString expected; } const rows[] = {
+        { "the location kept at the scan, the program-files folder removed",
+          { true, false, true, true, false, true, nullptr, &keptAtScan, false, false, nullptr, &programFiles },
+          S(kKeys, kOk) + kSep + kFiles + L"removed in part:" + partLine + kSep + kFiles + L"kept:" + documentsLine + kEnd },
+        { "the location kept at the scan, nothing else of the files found",
+          { true, false, false, true, false, false, nullptr, &keptAtScan, false, false, nullptr, nullptr },
+          S(kKeys, kOk) + kSep + kFiles + L"kept:" + documentsLine + kEnd },
+        { "a program-files folder the scan could not hold (a link)",
+          { true, false, true, true, false, false, nullptr, &notHeld, false, false, nullptr, nullptr },
+          S(kKeys, kOk) + kSep + kFiles + L"kept:" + linkLine + kEnd },
+        { "refused at Remove, part of the group removed",
+          { false, false, true, false, false, false, nullptr, &notHeld, false, false, nullptr, &programFiles },
+          CString(kFiles) + L"removed in part:" + partLine + kSep + kFiles + L"kept:" + linkLine + kEnd },
+        { "an installation base gone at the scan, the other removed",
+          { false, true, false, false, false, false, &goneAtScan, nullptr, false, false, &vendor, nullptr },
+          CString(kBase) + L"removed in part:" + vendorLine + kSep + kBase + L"kept:" + goneLine + kEnd },
+        { "kept, removed in part and failed besides",
+          { false, false, true, false, false, false, nullptr, &notHeld, false, true, nullptr, &programFiles },
+          CString(kFiles) + L"removed in part:" + partLine + kSep + kFiles + L"kept:" + linkLine + kSep +
+              S(kFiles, kFailed) + kEnd },
+        { "failed, nothing kept: the removed part is not told, as before",
+          { false, false, true, false, false, false, nullptr, nullptr, false, true, nullptr, &programFiles },
+          S(kFiles, kFailed) + kEnd },
     };
     for (const auto& row : rows)
     {

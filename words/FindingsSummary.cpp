@@ -1,5 +1,5 @@
 // The findings summary: which status text the findings choose, and which controls stay usable.
-#include "dialog/FindingsSummary.h"
+#include "words/FindingsSummary.h"
 
 const wchar_t kSummaryVersion48OrLater[] =
     L"\r\n\r\nVELTOR version 4.8 or later is found on this host!\r\n\r\nPress Remove button to remove it";
