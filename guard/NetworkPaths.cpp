@@ -52,8 +52,12 @@ bool SplitNetworkPath(const CString& text, NetworkPath& path)
 
 Answer<CString> JudgeShare(const NetworkPath& path, const CString& windows, const ShareRecord& record)
 {
-    // What a web server serves is no share of the machine's, wherever it runs.
-    if (path.server.Find(L"@") >= 0)
+    // What a web server serves is no share of the machine's, wherever it
+    // runs; a redirector's own form ("\\;LanmanRedirector\server\share")
+    // names the redirector where the server would be, and its server where
+    // the share would be.
+    if (path.server.Find(L"@") >= 0 || (path.server.GetLength() > 0 && path.server[0] == L';') ||
+        SameName(path.share, L"DavWWWRoot"))
         return Answer<CString>::Unknown();
     const CString& share = path.share;
     switch (record.state)

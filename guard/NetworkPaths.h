@@ -28,8 +28,9 @@ bool SplitNetworkPath(const CString& text, NetworkPath& path);
 // that record, which must be a drive path; with no record, "X$" is drive X's
 // root and "ADMIN$" the Windows folder (windows). None for a share name this
 // machine does not have and for one that is no folder ("IPC$"). A WebDAV form
-// ("\\server@SSL\...", "\\server@8080\..."), which a web server serves, is
-// unknown.
+// ("\\server@SSL\...", "\\server@8080\...", "\\server\DavWWWRoot\..."), which
+// a web server serves, and a redirector's own form ("\\;LanmanRedirector\...",
+// whose server part is the redirector's name), are unknown.
 Answer<CString> JudgeShare(const NetworkPath& path, const CString& windows, const ShareRecord& record);
 
 // What a drive letter of this session leads to, from the device the system

@@ -71,6 +71,9 @@ TEST(NetworkPaths, TheFolderAShareOfThisMachineServes)
         { L"host", L"Data", record(Answered::Found, { L"Path=\\\\host\\Data" }), Answered::Unknown, L"" },  // not a drive path
         { L"host@SSL", L"DavWWWRoot", absent, Answered::Unknown, L"" },              // what a web server serves
         { L"host@8080", L"C$", absent, Answered::Unknown, L"" },
+        { L"host", L"DavWWWRoot", absent, Answered::Unknown, L"" },
+        { L";LanmanRedirector", L"host", absent, Answered::Unknown, L"" },        // the redirector's own form
+        { L";WebDavRedirector", L"C$", absent, Answered::Unknown, L"" },
     };
     for (const auto& row : rows)
     {

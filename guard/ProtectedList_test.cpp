@@ -600,6 +600,12 @@ TEST_F(ProtectedList, ASettingsFileIsReadOnlyWhereThisMachineKeepsIt)
         { L"\\\\?\\UNC\\fileserver\\VELTOR Profiles\\frank", true },
         { L"\\\\fileserver\\VELTOR No Such Share\\frank", false },
         { L"M:\\Profiles\\frank", false },
+        // This machine's share of that name holds no settings file of the
+        // user's: the profile may be kept on another machine's share.
+        { L"\\\\fileserver\\VELTOR Profiles\\nobody", false },
+        // Made whole as Win32 makes it: the same folder as frank's.
+        { L"C:\\VELTOR Test\\Profiles\\frank.", true },
+        { L"C:\\VELTOR Test\\Profiles\\frank ", true },
     };
     for (const auto& row : rows)
     {

@@ -87,12 +87,18 @@ bool IsRunningUser(const CString& sid)
 // Where a user's profile folder is on this machine's own disks, for its
 // settings files to be read there: a drive of this session's own, or, on a
 // share (named so, or through a drive this session maps), where this
-// machine's share of that name leads. Unknown for a profile on a drive that
-// is not here or on a share this machine does not have: its settings files
-// cannot be read here and are never opened over the network.
-Answer<CString> LocalProfileFolder(const CString& home, FolderNames& names)
+// machine's share of that name leads (throughShare then says so). Unknown for
+// a profile on a drive that is not here or on a share this machine does not
+// have: its settings files cannot be read here and are never opened over the
+// network.
+Answer<CString> LocalProfileFolder(const CString& home, FolderNames& names, bool& throughShare)
 {
-    CString place = home;
+    throughShare = false;
+    // Made whole as Win32 makes a path it opens: a trailing dot or space goes.
+    const Answer<CString> whole = IsAbsolutePath(home) ? FullPathOf(home) : Answer<CString>::Unknown();
+    if (!whole.Found())
+        return Answer<CString>::Unknown();
+    CString place = whole.Value();
     for (int hop = 0; hop < 2; ++hop)
     {
         NetworkPath network;
@@ -102,6 +108,7 @@ Answer<CString> LocalProfileFolder(const CString& home, FolderNames& names)
             if (!folder.Found())
                 return Answer<CString>::Unknown();
             place = network.rest.IsEmpty() ? folder.Value() : JoinPath(folder.Value(), network.rest);
+            throughShare = true;
         }
         wchar_t letter;
         CString rest;
@@ -142,15 +149,24 @@ void AddSettingsFileFolders(const CString& sid, const CString& home, const Varia
     case Answered::None:
         break;
     }
-    const Answer<CString> local = LocalProfileFolder(home, names);
+    bool throughShare = false;
+    const Answer<CString> local = LocalProfileFolder(home, names, throughShare);
     if (!names.Take(local))
         return;
+    bool anyFile = false;
     for (const wchar_t* file : kUserSettingsFiles)
     {
         UserHive hive;
         if (names.Take(hive.Open(JoinPath(local.Value(), file))))
+        {
             AddUserSettings(hive.Root(), home, machine, false, names);
+            anyFile = true;
+        }
     }
+    // A share of this machine by that name need not be the one the profile
+    // is kept on: no settings file in it says nothing of the user's.
+    if (throughShare && !anyFile)
+        names.Take(Answered::Unknown);
 }
 
 // What a user's variables name besides the settings: the profile (also for a
