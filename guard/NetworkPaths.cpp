@@ -119,6 +119,11 @@ Answer<CString> NetworkPathOfDevice(const CString& device)
     return Answer<CString>::Unknown();
 }
 
+bool SharesTheDesktopsLetters(const Answer<DWORD>& elevationType)
+{
+    return elevationType.Found() && elevationType.Value() != static_cast<DWORD>(TokenElevationTypeFull);
+}
+
 Answered JudgeUnexplainedLetter(const Answer<CString>& device, bool ownSession)
 {
     if (!device.Found())

@@ -48,3 +48,9 @@ Answer<CString> NetworkPathOfDevice(const CString& device);
 // shares. A letter this session maps or substitutes is its own, and another
 // user's may lead elsewhere: Unknown.
 Answered JudgeUnexplainedLetter(const Answer<CString>& device, bool ownSession);
+
+// Whether this process's drive letters are those of the running user's
+// desktop, from its token's elevation type: an elevated token split from the
+// desktop's (TokenElevationTypeFull) has a logon session, and so drive
+// letters, of its own; a token that was never split shares the desktop's.
+bool SharesTheDesktopsLetters(const Answer<DWORD>& elevationType);

@@ -150,3 +150,21 @@ TEST(NetworkPaths, AnUnexplainedLetterIsThisSessionsOnlyWhereBothShareIt)
         EXPECT_EQ(row.expected, JudgeUnexplainedLetter(row.device, row.own));
     }
 }
+
+// The running user's own letters are this process's only where its token was
+// never split from the desktop's: an elevated split has a logon session, and
+// drive letters, of its own.
+TEST(NetworkPaths, TheDesktopsLettersAreThisProcessesOnlyWithoutAnElevatedSplit)
+{
+    struct { const char* answers; Answer<DWORD> type; bool shares; } const rows[] = {
+        { "no split (UAC off, or the built-in administrator)", Answer<DWORD>::Of(TokenElevationTypeDefault), true },
+        { "elevated, split from the desktop's token", Answer<DWORD>::Of(TokenElevationTypeFull), false },
+        { "the limited half of a split", Answer<DWORD>::Of(TokenElevationTypeLimited), true },
+        { "the token not read", Answer<DWORD>::Unknown(), false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.answers);
+        EXPECT_EQ(row.shares, SharesTheDesktopsLetters(row.type));
+    }
+}

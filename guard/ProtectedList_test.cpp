@@ -381,7 +381,8 @@ TEST_F(ProtectedList, DriveLettersOfAUsersSessionAreExplainedOrUnknown)
 // session and a share, ends: such a place is unknown and the list is
 // incomplete, where before the placing went round until the stack ran out.
 // The same letter mapped to a share of this machine that leads elsewhere is
-// placed there, and the list is complete.
+// placed there, and the list is complete. A machine setting names the place:
+// it is placed as this session sees it.
 TEST_F(ProtectedList, APlacingThatComesBackToItselfEnds)
 {
     CreateFolders(L"C:\\VELTOR Test\\Docs");
@@ -390,7 +391,7 @@ TEST_F(ProtectedList, APlacingThatComesBackToItselfEnds)
     ASSERT_EQ(0u, GetLogicalDrives() & (1u << (L'Q' - L'A'))) << "drive Q: is there in this session";
     const ScopedShareRecord loop(L"VELTOR Loop", L"Q:\\Data");
     const ScopedShareRecord other(L"VELTOR Other", L"C:\\VELTOR Test");
-    ScopedFolderSetting setting;
+    ScopedRegistryValue setting(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", L"CommonW6432Dir");
     ASSERT_TRUE(ReadProtectedFolders().complete) << "incomplete before any row";
     const wchar_t kRedirector[] = L"\\Device\\LanmanRedirector\\;Q:0000000000012345";
     struct { const char* road; const wchar_t* share; const wchar_t* setting; bool complete; } const rows[] = {

@@ -76,12 +76,14 @@ CString UserInWords(const CString& profile, const CString& sid)
     return name.IsEmpty() ? sid : name;
 }
 
-// Whether sid is the user this program runs as, whose session's drive
-// letters are that user's own.
-bool IsRunningUser(const CString& sid)
+// Whether sid is the user this program runs as, in a session whose drive
+// letters are that user's own: not an elevated token split from the desktop's,
+// whose letters are the elevated session's.
+bool IsInThisSession(const CString& sid)
 {
     const Answer<CString> running = RunningUserSid();
-    return running.Found() && EqualIgnoringCase(running.Value(), running.Value().GetLength(), sid, sid.GetLength());
+    return running.Found() && EqualIgnoringCase(running.Value(), running.Value().GetLength(), sid, sid.GetLength()) &&
+           SharesTheDesktopsLetters(RunningElevationType());
 }
 
 // Where a user's profile folder is on this machine's own disks, for its
@@ -140,7 +142,7 @@ void AddSettingsFileFolders(const CString& sid, const CString& home, const Varia
     switch (OpenKeyToRead(HKEY_USERS, sid, loaded))
     {
     case Answered::Found:
-        AddUserSettings(loaded.Get(), home, machine, IsRunningUser(sid), names);
+        AddUserSettings(loaded.Get(), home, machine, IsInThisSession(sid), names);
         names.loadedUsersRead.Add(sid);
         return;
     case Answered::Unknown:
@@ -342,6 +344,6 @@ void AddLoadedUsersFolders(const VariableTable& machine, FolderNames& names)
         names.reading = L"the settings of " + UserInWords(profile, sid);
         ScopedRegKey user;
         if (!WasRead(names.loadedUsersRead, sid) && names.Take(OpenKeyToRead(HKEY_USERS, sid, user)))
-            AddUserSettings(user.Get(), profile, machine, IsRunningUser(sid), names);
+            AddUserSettings(user.Get(), profile, machine, IsInThisSession(sid), names);
     });
 }

@@ -49,6 +49,17 @@ CString ProcessVariable(const wchar_t* name)
     return value;
 }
 
+Answer<DWORD> RunningElevationType()
+{
+    ScopedKernelHandle token;
+    TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
+    DWORD size = 0;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive()) ||
+        !GetTokenInformation(token.Get(), TokenElevationType, &type, sizeof type, &size))
+        return Answer<DWORD>::Unknown();
+    return Answer<DWORD>::Of(static_cast<DWORD>(type));
+}
+
 Answer<CString> RunningUserSid()
 {
     ScopedKernelHandle token;

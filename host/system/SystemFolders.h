@@ -2,6 +2,8 @@
 // own variables, and whose it is, as the system reports them.
 #pragma once
 
+#include <windows.h>
+
 #include "afx/afxstr.h"
 #include "host/base/Answer.h"
 
@@ -13,3 +15,5 @@ CString ProfilesFolder();
 CString ProcessVariable(const wchar_t* name);
 // The running user's SID as text ("S-1-5-21-..."), from the process's token.
 Answer<CString> RunningUserSid();
+// The process token's elevation type (TokenElevationTypeDefault, Full or Limited).
+Answer<DWORD> RunningElevationType();
