@@ -27,6 +27,9 @@ struct FolderNames
 {
     CStringArray texts;
     CStringArray sources;          // who named each of texts, in words ("the settings of bob")
+    GrowingList<int> usersOwn;     // 1 where a user's own settings named the text: its drive
+                                   // letter is judged as that user's (AddMappedPlaces)
+    bool readingUsersOwn = false;  // a user's own settings are being read now
     CString reading;               // what is being read now, in words
     CString firstUnknown;          // what first could not be read, in words; empty while complete
     bool complete = true;
@@ -42,6 +45,7 @@ struct FolderNames
             return;
         texts.Add(text);
         sources.Add(reading);
+        usersOwn.push_back(readingUsersOwn ? 1 : 0);
     }
     // Whether the answer found its thing; one that cannot tell leaves the
     // names incomplete, and the first such says what could not be read.

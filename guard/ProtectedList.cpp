@@ -256,6 +256,8 @@ public:
     ProtectedFolders Finish();
 
 private:
+    void RequireLetterHere(const CString& text, const CString& source);
+
     ProtectedFolders m_folders;
     FolderNames m_names;
     Lookups m_lookups;
@@ -301,8 +303,30 @@ void ProtectedListReading::ReadKnownFolders()
     AddKnownFolders(m_names);
 }
 
+void ProtectedListReading::RequireLetterHere(const CString& text, const CString& source)
+{
+    wchar_t letter;
+    CString rest;
+    if (!SplitDriveText(text, letter, rest) || m_lookups.HasDrive(letter) == Answered::Found)
+        return;
+    m_folders.reading = L"the drive of " + text + L", named by " + source + L",";
+    m_folders.Take(Answered::Unknown);
+}
+
 void ProtectedListReading::PlaceNames()
 {
+    // A folder the machine, a new user's settings or the list of profiles
+    // names on a drive letter this session does not have may be on that
+    // letter in another session, or once the drive comes: where, no one here
+    // can tell. (A user's own settings judge their letters as that user's.)
+    for (int i = 0; i < m_names.texts.GetSize(); ++i)
+    {
+        if (!m_names.usersOwn[static_cast<size_t>(i)])
+            RequireLetterHere(m_names.texts[i], m_names.sources[i]);
+    }
+    for (int p = 0; p < m_names.profiles.GetSize(); ++p)
+        RequireLetterHere(m_names.profiles[p], m_names.profileSources[p]);
+
     // The folders below every profile, each where its profile's listing
     // holds it: what a listing does not hold is certainly not there, and the
     // profile's folder, placed itself, protects all it would.

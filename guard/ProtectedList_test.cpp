@@ -41,7 +41,7 @@ class ProtectedList : public CleanPrefixTest
 TEST_F(ProtectedList, EverySourceOfAFreshPrefixAnswers)
 {
     const ProtectedFolders folders = ReadProtectedFolders();
-    EXPECT_TRUE(folders.complete);
+    EXPECT_TRUE(folders.complete) << testing::PrintToString(std::wstring(folders.firstUnknown));
     EXPECT_FALSE(folders.windows.IsEmpty());
     EXPECT_FALSE(folders.profiles.IsEmpty());
     EXPECT_TRUE(Holds(folders, Expand(L"{appdata}")));
@@ -411,6 +411,37 @@ TEST_F(ProtectedList, APlacingThatComesBackToItselfEnds)
         if (row.complete)
         {
             EXPECT_TRUE(IsProtectedFolder(docs, folders));
+        }
+    }
+}
+
+// A folder the machine's settings, or the list of profiles, name on a drive
+// letter this session does not have could be there in another session, or
+// once the drive comes: unknown, where it was read as nothing before. The
+// same names on a drive that is here, and not there, protect their text.
+TEST_F(ProtectedList, AMachineSettingOnADriveNotHereIsUnknown)
+{
+    ASSERT_EQ(0u, GetLogicalDrives() & (1u << (L'M' - L'A'))) << "drive M: is there in this session";
+    const std::wstring profileKey = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1019";
+    ScopedRegistryValue machine(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", L"CommonW6432Dir");
+    ScopedRegistryValue profile(HKEY_LOCAL_MACHINE, profileKey, L"ProfileImagePath");
+    ASSERT_TRUE(ReadProtectedFolders().complete) << "incomplete before any row";
+    struct { const char* what; ScopedRegistryValue* value; const wchar_t* text; bool complete; } const rows[] = {
+        { "a machine setting on a drive not here", &machine, L"M:\\Common Files", false },
+        { "a machine setting through a device form", &machine, L"\\\\?\\M:\\Common Files", false },
+        { "control: a machine setting on a drive here", &machine, L"C:\\VELTOR Test\\Common Files", true },
+        { "a registered profile on a drive not here", &profile, L"M:\\Profiles\\grace", false },
+        { "control: a registered profile on a drive here", &profile, L"C:\\VELTOR Test\\Profiles\\grace", true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(row.value->SetText(row.text));
+        const ProtectedFolders folders = ReadProtectedFolders();
+        EXPECT_EQ(row.complete, folders.complete);
+        if (!row.complete)
+        {
+            EXPECT_NE(-1, folders.firstUnknown.Find(L"M:")) << "the first unknown names the drive";
         }
     }
 }

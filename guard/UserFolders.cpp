@@ -273,6 +273,7 @@ void AddUserSettings(HKEY user, const CString& profile, const VariableTable& mac
 {
     const VariableTable variables = UserVariables(user, profile, machine, names);
     const int first = names.texts.GetSize();
+    names.readingUsersOwn = true;
     AddUserVariableFolders(variables, names);
     for (const wchar_t* keyName : { kUserShellFoldersKey, kShellFoldersKey })
     {
@@ -289,6 +290,7 @@ void AddUserSettings(HKEY user, const CString& profile, const VariableTable& mac
     ReadMappedDrives(user, drives, names);
     AddHomeDrive(variables, drives);
     AddMappedPlaces(drives, first, ownSession, names);
+    names.readingUsersOwn = false;
 }
 
 } // namespace
