@@ -53,9 +53,7 @@ void AddListedPlace(const CString& full, ProtectedFolders& folders, Lookups& loo
     const Answer<CString> listed = ReadListedName(full);
     if (!folders.Take(listed))
         return;
-    int separator = full.GetLength() - 1;
-    while (separator > 2 && full[separator] != L'\\')
-        --separator;
+    const int separator = LastSeparator(full);
     PlacedFolders parent;
     ResolveInto(full.Left(separator > 2 ? separator : 3), folders, lookups, parent);
     for (int i = 0; i < parent.places.GetSize(); ++i)
@@ -275,6 +273,26 @@ void ResolveStep(const CString& text, ProtectedFolders& folders, Lookups& lookup
         AddListedPlace(full, folders, lookups, out);
     if (!places.target)
         return;
+    // Where the link leads, by what it says where the system lets it be read:
+    // a network target is placed by the share rule and never opened.
+    const Answer<LinkText> says = ReadLinkText(full);
+    if (!folders.Take(says))
+        return;
+    switch (ChooseLinkRoad(openedAsLink, says.Value()))
+    {
+    case LinkRoad::ByWhatItSays:
+    {
+        const Answer<CString> leads = JudgeLinkTarget(full, says.Value());
+        if (folders.Take(leads))
+            ResolveInto(leads.Value(), folders, lookups, out);
+        return;
+    }
+    case LinkRoad::Unknown:
+        folders.Take(Answered::Unknown);
+        return;
+    case LinkRoad::OpenedThrough:
+        break;
+    }
     ScopedFileHandle target;
     if (!OpenProtected(full, 0, folders, lookups, out, target))
         return;
@@ -337,6 +355,35 @@ bool IsCertainlyNotListed(const CString& relative, Answered listing, const PathT
     }
     const int end = relative.Find(L"\\");
     return names.Find(PathKey(end < 0 ? relative : relative.Left(end))) == nullptr;
+}
+
+Answer<CString> JudgeLinkTarget(const CString& linkPlace, const LinkText& text)
+{
+    const CString& target = text.substitute;
+    if (text.relative)
+    {
+        const int separator = LastSeparator(linkPlace);
+        if (separator < 2 || target.IsEmpty() || target[0] == L'\\' || (target.GetLength() > 1 && target[1] == L':'))
+            return Answer<CString>::Unknown();
+        const Answer<CString> full = FullPathOf(JoinPath(linkPlace.Left(separator == 2 ? 3 : separator), target));
+        return full.Found() && IsDrivePath(full.Value()) ? full : Answer<CString>::Unknown();
+    }
+    if (wcsncmp(target, L"\\??\\UNC\\", 8) == 0)
+    {
+        NetworkPath network;
+        const CString path = L"\\" + target.Mid(7);
+        return SplitNetworkPath(path, network) ? Answer<CString>::Of(path) : Answer<CString>::Unknown();
+    }
+    if (wcsncmp(target, L"\\??\\", 4) == 0 && IsDrivePath(target.Mid(4)))
+        return Answer<CString>::Of(target.Mid(4));
+    return Answer<CString>::Unknown();
+}
+
+LinkRoad ChooseLinkRoad(bool openedAsLink, const LinkText& says)
+{
+    if (says.heldAsItself)
+        return LinkRoad::ByWhatItSays;
+    return openedAsLink ? LinkRoad::Unknown : LinkRoad::OpenedThrough;
 }
 
 bool IsPlainListedFolder(DWORD attributes)

@@ -10,6 +10,7 @@
 #include "guard/PlacingRoad.h"
 #include "guard/ProtectedFolders.h"
 #include "host/base/IdCollections.h"
+#include "host/files/LinkText.h"
 
 // What one reading of the list learnt of folders that are not there, so that
 // what the folders of many settings share is looked up once: under Wine a
@@ -83,6 +84,26 @@ bool IsCertainlyNotListed(const CString& relative, Answered listing, const PathT
 // kind (a link, or anything its open could be sent elsewhere by, is opened
 // and judged by itself instead).
 bool IsPlainListedFolder(DWORD attributes);
+
+// Where the link at linkPlace (a drive path) leads, from what it says: a
+// drive path ("\??\C:\Data", or a relative target read against the link's
+// folder), or a network path ("\??\UNC\host\share\..."), which is placed
+// through this machine's share of its name and never opened. A volume named
+// by its own name ("\??\Volume{...}\") and any other form are unknown.
+Answer<CString> JudgeLinkTarget(const CString& linkPlace, const LinkText& text);
+
+// How a link's target is placed, from what the system answered: by what the
+// link says, where it was held as itself (Windows); by opening it through,
+// where the platform follows every link on open and the first open showed no
+// link either (Wine: that open went through already); unknown where the
+// first open held a link as itself and the second none (it changed).
+enum class LinkRoad
+{
+    ByWhatItSays,
+    OpenedThrough,
+    Unknown,
+};
+LinkRoad ChooseLinkRoad(bool openedAsLink, const LinkText& says);
 
 // Which places protect a folder besides the one its entry, opened as itself
 // where the platform allows, shows. openedAsLink: the opened entry is a link

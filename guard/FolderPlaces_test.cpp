@@ -104,3 +104,60 @@ TEST(ProfileListing, OnlyAPlainFolderIsPlacedFromItsParentsListing)
         EXPECT_EQ(row.plain, IsPlainListedFolder(row.attributes));
     }
 }
+
+// Where a link leads by what it says: a local folder is placed as any name, a
+// share by the share rule (never opened); a volume's own name and anything
+// else are unknown.
+TEST(LinkTargets, JudgedByWhatTheLinkSays)
+{
+    auto says = [](const wchar_t* substitute, bool relative = false) {
+        LinkText text;
+        text.heldAsItself = true;
+        text.tag = IO_REPARSE_TAG_SYMLINK;
+        text.substitute = substitute;
+        text.relative = relative;
+        return text;
+    };
+    struct { const char* what; LinkText text; Answered expected; const wchar_t* leads; } const rows[] = {
+        { "a local folder", says(L"\\??\\D:\\Moved Documents"), Answered::Found, L"D:\\Moved Documents" },
+        { "a share of another machine", says(L"\\??\\UNC\\host\\share\\bob"), Answered::Found, L"\\\\host\\share\\bob" },
+        { "relative, beside the link", says(L"Elsewhere", true), Answered::Found, L"C:\\Users\\bob\\Elsewhere" },
+        { "relative, up and over", says(L"..\\..\\Data\\bob", true), Answered::Found, L"C:\\Data\\bob" },
+        { "relative, above the root", says(L"..\\..\\..\\..\\Data", true), Answered::Found, L"C:\\Data" },
+        { "relative, yet naming a drive", says(L"D:\\Data", true), Answered::Unknown, L"" },
+        { "relative, yet rooted", says(L"\\Data", true), Answered::Unknown, L"" },
+        { "a volume by its own name", says(L"\\??\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\"), Answered::Unknown, L"" },
+        { "a share without its name", says(L"\\??\\UNC\\host"), Answered::Unknown, L"" },
+        { "a device", says(L"\\Device\\HarddiskVolume2\\Data"), Answered::Unknown, L"" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const Answer<CString> leads = JudgeLinkTarget(L"C:\\Users\\bob\\Documents", row.text);
+        EXPECT_EQ(row.expected, leads.Kind());
+        if (row.expected == Answered::Found)
+        {
+            EXPECT_STREQ(row.leads, leads.Value());
+        }
+    }
+}
+
+// Which road a link's target takes, for what Windows answers (a link held as
+// itself, with its tag) and what Wine answers (every link followed on open).
+TEST(LinkTargets, TheRoadFromWhatTheSystemAnswered)
+{
+    LinkText held;
+    held.heldAsItself = true;
+    const LinkText followed;
+    struct { const char* answers; bool openedAsLink; LinkText says; LinkRoad expected; } const rows[] = {
+        { "Windows: opened as itself, read as itself", true, held, LinkRoad::ByWhatItSays },
+        { "Windows: a link put there after the first open", false, held, LinkRoad::ByWhatItSays },
+        { "Wine: followed on both opens", false, followed, LinkRoad::OpenedThrough },
+        { "Windows: a link, then none at the second open", true, followed, LinkRoad::Unknown },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.answers);
+        EXPECT_EQ(row.expected, ChooseLinkRoad(row.openedAsLink, row.says));
+    }
+}

@@ -82,6 +82,11 @@ public:
     // its path relative to it.
     KnownPlace Path(REFKNOWNFOLDERID id, KnownFolderUser user, int depth);
 
+    // The path below a user's profile where the definition of id puts the
+    // folder (its parents' relative paths down from the profile's); None for
+    // one whose definition does not put it below the profile.
+    Answer<CString> BelowProfile(REFKNOWNFOLDERID id, int depth);
+
 private:
     KnownPlace AskShell(REFKNOWNFOLDERID id, KnownFolderUser user, int depth);
     KnownDefinition Definition(REFKNOWNFOLDERID id);
@@ -129,6 +134,18 @@ KnownPlace KnownFolderAsker::AskShell(REFKNOWNFOLDERID id, KnownFolderUser user,
         break;
     }
     return depth < 8 ? PlaceFromDefinition(definition, user, depth) : KnownPlace::Unknown();
+}
+
+Answer<CString> KnownFolderAsker::BelowProfile(REFKNOWNFOLDERID id, int depth)
+{
+    const KnownDefinition definition = Definition(id);
+    if (definition.kind != KnownDefinition::Kind::Defined || IsEqualGUID(definition.parent, GUID_NULL) ||
+        definition.relative.IsEmpty() || depth >= 8)
+        return Answer<CString>::None();
+    if (IsEqualGUID(definition.parent, FOLDERID_Profile))
+        return Answer<CString>::Of(definition.relative);
+    const Answer<CString> parent = BelowProfile(definition.parent, depth + 1);
+    return parent.Found() ? Answer<CString>::Of(JoinPath(parent.Value(), definition.relative)) : parent;
 }
 
 void KnownFolderAsker::AddRegistered(REFKNOWNFOLDERID id, const KnownDefinition& definition)
@@ -181,39 +198,74 @@ Answer<CString> JudgeParsingName(const CString& parsing)
 namespace
 {
 
-// A known folder for the running user and for new users; one that this
-// Windows defines and nothing could name leaves the list incomplete. The
-// running user's places go to running too.
-void AddKnownFolder(KnownFolderAsker& asker, FolderNames& names, REFKNOWNFOLDERID id, CStringArray& running)
+// What the known folders were asked for: the ids, and where each is for the
+// running user and for new users.
+struct AskedKnownFolders
 {
+    GrowingList<KNOWNFOLDERID> ids;
+    CStringArray running;
+    CStringArray newUser;
+};
+
+// A known folder for the running user and for new users; one that this
+// Windows defines and nothing could name leaves the list incomplete.
+void AddKnownFolder(KnownFolderAsker& asker, FolderNames& names, REFKNOWNFOLDERID id, AskedKnownFolders& asked)
+{
+    asked.ids.push_back(id);
     for (const KnownFolderUser user : { KnownFolderUser::Running, KnownFolderUser::New })
     {
         const KnownPlace place = asker.Path(id, user, 0);
         if (!names.Take(place))
             continue;
         names.Add(place.Value());
-        if (user == KnownFolderUser::Running)
-            running.Add(place.Value());
+        (user == KnownFolderUser::Running ? asked.running : asked.newUser).Add(place.Value());
     }
 }
 
-// Every user has the known folders the running user has: those Windows puts
-// below the running user's profile are put below every registered profile
-// the same way (another user's own settings, read as a source of their own,
-// name where that user moved them), by their names relative to the profile.
-void AddBelowEveryProfile(KnownFolderAsker& asker, const CStringArray& running, FolderNames& names)
+// A name below every profile, once: each is joined to every profile.
+void AddBelowOnce(const CString& relative, PathTable<bool>& added, FolderNames& names)
 {
-    const KnownPlace profile = asker.Path(FOLDERID_Profile, KnownFolderUser::Running, 0);
+    const CString key = PathKey(relative);
+    if (added.Find(key))
+        return;
+    added.Add(key, true);
+    names.belowProfiles.Add(relative);
+}
+
+// Those of places that lie below profile, by their names relative to it.
+void AddBelow(const KnownPlace& profile, const CStringArray& places, PathTable<bool>& added, FolderNames& names)
+{
     if (!profile.Found())
         return;
     const CString& own = profile.Value();
     const int length = own.GetLength();
-    for (int i = 0; i < running.GetSize(); ++i)
+    for (int i = 0; i < places.GetSize(); ++i)
     {
-        const CString& place = running[i];
+        const CString& place = places[i];
         if (place.GetLength() > length + 1 && place[length] == L'\\' && EqualIgnoringCase(place, length, own, length))
-            names.belowProfiles.Add(place.Mid(length + 1));
+            AddBelowOnce(place.Mid(length + 1), added, names);
     }
+}
+
+// Every user has the known folders Windows puts below a profile: below every
+// registered profile go the names relative to the profile that the
+// definitions give, and those where the running user's and a new user's
+// folders are now (another user's own settings, read as a source of their
+// own, name where that user moved them). A folder the running user moved
+// elsewhere is still below every other profile where its definition puts it.
+void AddBelowEveryProfile(KnownFolderAsker& asker, const AskedKnownFolders& asked, FolderNames& names)
+{
+    PathTable<bool> added;
+    for (int i = 0; i < names.belowProfiles.GetSize(); ++i)
+        added.Add(PathKey(names.belowProfiles[i]), true);
+    for (const KNOWNFOLDERID& id : asked.ids)
+    {
+        const Answer<CString> below = asker.BelowProfile(id, 0);
+        if (below.Found())
+            AddBelowOnce(below.Value(), added, names);
+    }
+    AddBelow(asker.Path(FOLDERID_Profile, KnownFolderUser::Running, 0), asked.running, added, names);
+    AddBelow(asker.Path(FOLDERID_Profile, KnownFolderUser::New, 0), asked.newUser, added, names);
 }
 
 bool IsDefinedKnownFolder(REFKNOWNFOLDERID id)
@@ -284,25 +336,25 @@ void AddKnownFolders(FolderNames& names)
     KnownFolderAsker asker(manager);
     GrowingList<KNOWNFOLDERID> registered;
     ReadRegisteredDefinitions(asker, registered, names);
-    CStringArray running;
+    AskedKnownFolders asked;
     for (const KNOWNFOLDERID* id : kAllKnownFolders)
-        AddKnownFolder(asker, names, *id, running);
+        AddKnownFolder(asker, names, *id, asked);
     GrowingList<KNOWNFOLDERID> listed;
     if (!manager.ListIds(listed))
     {
         names.Take(Answered::Unknown);
-        AddBelowEveryProfile(asker, running, names);
+        AddBelowEveryProfile(asker, asked, names);
         return;
     }
     for (const KNOWNFOLDERID& id : listed)
     {
         if (!IsDefinedKnownFolder(id))
-            AddKnownFolder(asker, names, id, running);
+            AddKnownFolder(asker, names, id, asked);
     }
     for (const KNOWNFOLDERID& id : registered)
     {
         if (!IsDefinedKnownFolder(id) && !IsIn(listed, id))
-            AddKnownFolder(asker, names, id, running);
+            AddKnownFolder(asker, names, id, asked);
     }
-    AddBelowEveryProfile(asker, running, names);
+    AddBelowEveryProfile(asker, asked, names);
 }

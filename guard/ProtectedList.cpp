@@ -117,9 +117,7 @@ public:
     // false where it is to be placed as any other name.
     bool Place(const CString& full, CString& place, ULONGLONG& id)
     {
-        int separator = full.GetLength() - 1;
-        while (separator > 2 && full[separator] != L'\\')
-            --separator;
+        const int separator = LastSeparator(full);
         if (separator <= 2 || separator == full.GetLength() - 1)
             return false;
         const CString parent = full.Left(separator);
@@ -170,14 +168,26 @@ void KeepBeyondLink(const CString& place, int linkEnd, int index, ULONGLONG open
                     Lookups& lookups, LineageCache& cache, int links)
 {
     const CString link = place.Left(linkEnd);
-    ScopedFileHandle target;
-    if (links >= kMostLinksOnTheWay || OpenToLook(L"\\\\?\\" + link, 0, target) != Answered::Found)
+    if (links >= kMostLinksOnTheWay)
     {
         folders.Take(Answered::Unknown);
         return;
     }
-    Answer<CString> leads = ReadFolderPlace(target.Get(), link);
-    target.Reset();
+    // By what the link says where it can be read on the link itself (a
+    // network target is then never opened); else, where the platform follows
+    // every link on open (Wine), by opening it through.
+    const Answer<LinkText> says = ReadLinkText(link);
+    if (!folders.Take(says))
+        return;
+    Answer<CString> leads = Answer<CString>::Unknown();
+    if (says.Value().heldAsItself)
+        leads = JudgeLinkTarget(link, says.Value());
+    else
+    {
+        ScopedFileHandle target;
+        if (OpenToLook(L"\\\\?\\" + link, 0, target) == Answered::Found)
+            leads = ReadFolderPlace(target.Get(), link);
+    }
     NetworkPath network;
     if (leads.Found() && !IsDrivePath(leads.Value()))
         leads = SplitNetworkPath(leads.Value(), network) ? lookups.network.Place(network, folders.windows)

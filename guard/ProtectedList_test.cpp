@@ -652,7 +652,9 @@ TEST_F(ProtectedList, ASettingsFileIsReadOnlyWhereThisMachineKeepsIt)
 }
 
 // A user's synced folder, moved out of the profile, is recorded only in that
-// user's variables and in the sync client's accounts: both are protected.
+// user's variables and in the sync client's accounts: both are protected, and
+// so is every library an account syncs from its tenants, named by the value
+// that records it or where the client mounted it.
 TEST_F(ProtectedList, SyncedFoldersAreProtectedWhereverTheyWereMoved)
 {
     const std::wstring synced = L"C:\\VELTOR Test\\Synced";
@@ -666,12 +668,23 @@ TEST_F(ProtectedList, SyncedFoldersAreProtectedWhereverTheyWereMoved)
         { L"Environment", L"OneDriveCommercial" },
         { L"Software\\Microsoft\\OneDrive\\Accounts\\Personal", L"UserFolder" },
         { L"Software\\Microsoft\\OneDrive\\Accounts\\Business1", L"UserFolder" },
+        { L"Software\\Microsoft\\OneDrive\\Accounts\\Business1\\ScopeIdToMountPointPathCache", L"0123abcd" },
+        { L"Software\\Microsoft\\OneDrive\\Accounts\\Business1\\Tenants\\VELTOR Test Tenant", nullptr },
     };
     for (const auto& row : rows)
     {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(row.key) + L"\\" + row.name));
-        ScopedRegistryValue value(HKEY_CURRENT_USER, row.key, row.name);
-        ASSERT_NO_FATAL_FAILURE(value.SetText(synced));
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.key) + L"\\" + (row.name ? row.name : L"(the folder)")));
+        // A tenant's library is the name of its value; its data says nothing of where.
+        ScopedRegistryValue value(HKEY_CURRENT_USER, row.key, row.name ? row.name : synced.c_str());
+        const DWORD none = 0;
+        if (row.name)
+        {
+            ASSERT_NO_FATAL_FAILURE(value.SetText(synced));
+        }
+        else
+        {
+            ASSERT_NO_FATAL_FAILURE(value.Set(REG_DWORD, &none, sizeof none));
+        }
         const ProtectedFolders folders = ReadProtectedFolders();
         EXPECT_TRUE(folders.complete);
         EXPECT_TRUE(IsProtectedFolder(folder, folders));
@@ -863,8 +876,20 @@ TEST_F(ProtectedList, EveryProfileGetsTheKnownFoldersOfTheRunningUser)
     ASSERT_FALSE(folder.ids.empty());
     ASSERT_FALSE(IsProtectedFolder(folder, ReadProtectedFolders())) << "protected before the profile is registered";
     SetStringValue(profileKey, L"ProfileImagePath", L"C:\\VELTOR Test\\Profiles\\grace");
+    {
+        const ProtectedFolders folders = ReadProtectedFolders();
+        EXPECT_TRUE(folders.complete);
+        EXPECT_TRUE(IsProtectedFolder(folder, folders));
+    }
+
+    // The running user moved his own Local AppData out of his profile: where
+    // the definitions and a new user's folders put it, below every other
+    // profile, is protected all the same.
+    CreateFolders(L"C:\\VELTOR Test\\Moved Local");
+    ScopedFolderSetting moved(L"Local AppData");
+    ASSERT_NO_FATAL_FAILURE(moved.SetText(L"C:\\VELTOR Test\\Moved Local"));
     const ProtectedFolders folders = ReadProtectedFolders();
-    EXPECT_TRUE(folders.complete);
+    EXPECT_TRUE(folders.complete) << testing::PrintToString(std::wstring(folders.firstUnknown));
     EXPECT_TRUE(IsProtectedFolder(folder, folders));
     DeleteKeyTree(profileKey);
 }

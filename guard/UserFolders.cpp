@@ -211,7 +211,31 @@ void ReadMappedDrives(HKEY user, MappedDrives& drives, FolderNames& names)
     });
 }
 
-// The synced folder of each of the user's sync accounts, as the client records it.
+// The libraries an account syncs from its tenants: under Tenants\<tenant>,
+// each value is named by the folder it keeps a library in; and the places
+// the client mounted them, by scope (ScopeIdToMountPointPathCache).
+void AddSyncedLibraries(HKEY account, const VariableTable& variables, FolderNames& names)
+{
+    ScopedRegKey tenants;
+    if (names.Take(OpenKeyToRead(account, L"Tenants", tenants)))
+    {
+        ForEachSubkey(tenants.Get(), names.reading, names, [&](const CString& name) {
+            ScopedRegKey tenant;
+            if (names.Take(OpenKeyToRead(tenants.Get(), name, tenant)))
+                ForEachStringValue(tenant.Get(), OtherTypes::Named, names.complete,
+                                   [&](const CString& folder, const CString&, DWORD) { names.Add(folder); });
+        });
+    }
+    ScopedRegKey mounted;
+    if (names.Take(OpenKeyToRead(account, L"ScopeIdToMountPointPathCache", mounted)))
+        ForEachStringValue(mounted.Get(), OtherTypes::Unanswered, names.complete,
+                           [&](const CString&, const CString& folder, DWORD type) {
+                               AddTypedSetting(folder, type, variables, names);
+                           });
+}
+
+// Every folder each of the user's sync accounts keeps in sync, as the client
+// records it: the account's own folder and the libraries it syncs.
 void AddSyncedFolders(HKEY user, const VariableTable& variables, FolderNames& names)
 {
     ScopedRegKey accounts;
@@ -219,8 +243,10 @@ void AddSyncedFolders(HKEY user, const VariableTable& variables, FolderNames& na
         return;
     ForEachSubkey(accounts.Get(), names.reading, names, [&](const CString& name) {
         ScopedRegKey account;
-        if (names.Take(OpenKeyToRead(accounts.Get(), name, account)))
-            AddStringSetting(account.Get(), L"UserFolder", variables, names);
+        if (!names.Take(OpenKeyToRead(accounts.Get(), name, account)))
+            return;
+        AddStringSetting(account.Get(), L"UserFolder", variables, names);
+        AddSyncedLibraries(account.Get(), variables, names);
     });
 }
 

@@ -8,6 +8,17 @@
 #include "afx/afxstr.h"
 #include "host/base/GrowingText.h"
 
+// Where the last backslash of path is ("C:\\A\\B": 4; "C:\\A": 2); -1 for none.
+inline int LastSeparator(const CString& path)
+{
+    for (int i = path.GetLength() - 1; i >= 0; --i)
+    {
+        if (path[i] == L'\\')
+            return i;
+    }
+    return -1;
+}
+
 // Separators needed between the folder's path and a name: none after a path
 // that already ends in one (a drive's or a volume's root).
 inline DWORD SeparatorAfter(const wchar_t* folder, DWORD length)

@@ -52,6 +52,7 @@ enum class OtherTypes
 {
     Skipped,
     Unanswered,
+    Named,       // visited by its name alone, with no text: where a value's name says it all
 };
 
 // Calls visit(name, text, type) for every string value of key, each value read
@@ -92,6 +93,8 @@ void ForEachStringValue(HKEY key, OtherTypes otherTypes, bool& complete, Visit v
         }
         if (type == REG_SZ || type == REG_EXPAND_SZ)
             visit(CString(name.Data(), static_cast<int>(nameLength)), TextFromRegistryData(data.Data(), size), type);
+        else if (otherTypes == OtherTypes::Named)
+            visit(CString(name.Data(), static_cast<int>(nameLength)), CString(), type);
         else if (otherTypes == OtherTypes::Unanswered)
             Take(Answered::Unknown, complete);
     }

@@ -10,6 +10,7 @@
 #include "tests/ExpectedTexts.h"
 #include "tests/bench/BenchHost.h"
 #include "tests/e2e/CleanerWindow.h"
+#include "tests/e2e/SampleInstallation.h"
 
 namespace
 {
@@ -57,15 +58,6 @@ void RemoveSentinels()
     RemoveTree(Expand(L"{appdata}\\Dravenhal Neighbour"));
     RemoveTree(Expand(L"{appdata}\\VELTOR"));
     RemoveTree(Expand(L"{pf}\\VELTOR Neighbour"));
-}
-
-void FullInstallation()
-{
-    SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", L"C:\\VELTOR Test\\Program");
-    CreateFileWithText(L"C:\\VELTOR Test\\Program\\bin\\veltor.exe");
-    CreateFileWithText(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\setup.log"));
-    CreateFileWithText(Expand(L"{appdata}\\Dravenhal\\Licenses\\veltor.lic"));
-    CreateFileWithText(Expand(L"{pf}\\VELTOR\\bin\\veltor64.exe"));
 }
 
 class RemoveCommand : public testing::Test
@@ -169,10 +161,7 @@ TEST_F(RemoveCommand, EverythingRemovedWithTheProfileFoldersLinkedAsWineMakesThe
 // with it; the keys, which no user keeps data in, go.
 TEST_F(RemoveCommand, KeptFoldersAreNamedWithWhy)
 {
-    const std::wstring home = L"C:\\VELTOR Test\\Profiles\\dave";
-    CreateFileWithText(home + L"\\NTUSER.DAT", "not a settings file");
-    SetStringValue(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1014",
-                   L"ProfileImagePath", home);
+    RegisterUserWithUnreadableSettings();
     FullInstallation();
     const std::wstring why = L"not every folder users keep data in could be found (the settings of dave could not be read).";
     CleanerWindow window;

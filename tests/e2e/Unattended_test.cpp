@@ -10,6 +10,7 @@
 #include "host/base/ScopedHandles.h"
 #include "tests/bench/BenchHost.h"
 #include "tests/e2e/CleanerWindow.h"
+#include "tests/e2e/SampleInstallation.h"
 
 namespace
 {
@@ -120,14 +121,6 @@ ConsoleRun RunUnattended(const std::wstring& arguments, bool toFile = false)
     return run;
 }
 
-void FullInstallation()
-{
-    SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", L"C:\\VELTOR Test\\Program");
-    CreateFileWithText(L"C:\\VELTOR Test\\Program\\bin\\veltor.exe");
-    CreateFileWithText(Expand(L"{appdata}\\Dravenhal\\VELTOR\\InstallShell\\setup.log"));
-    CreateFileWithText(Expand(L"{pf}\\VELTOR\\bin\\veltor64.exe"));
-}
-
 void ExpectInstallationUntouched()
 {
     EXPECT_TRUE(KeyExists(L"SOFTWARE\\VELTOR"));
@@ -169,10 +162,7 @@ TEST_F(Unattended, EverythingRemoved)
 // folder on standard output with why; the keys go.
 TEST_F(Unattended, AKeptFolderIsToldWithWhy)
 {
-    const std::wstring home = L"C:\\VELTOR Test\\Profiles\\dave";
-    CreateFileWithText(home + L"\\NTUSER.DAT", "not a settings file");
-    SetStringValue(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1014",
-                   L"ProfileImagePath", home);
+    RegisterUserWithUnreadableSettings();
     FullInstallation();
     const ConsoleRun run = RunUnattended(L"/remove");
     EXPECT_EQ(2u, run.exitCode) << run.out;
