@@ -7,6 +7,7 @@
 #include "host/base/GrowingText.h"
 #include "host/base/PathJoin.h"
 #include "host/base/ScopedHandles.h"
+#include "guard/VolumePaths.h"
 
 void Lookups::ReadDrive(int index)
 {
@@ -214,6 +215,15 @@ void ResolveStep(const CString& text, ProtectedFolders& folders, Lookups& lookup
         ResolveDeviceForm(text, drivePath, folders, lookups, out);
         return;
     }
+    CString volume, rest;
+    if (SplitVolumePath(text, volume, rest))
+    {
+        // Where the removal reaches the volume: at its drive letter, or nowhere.
+        const Answer<CString> root = JudgeVolumePaths(ReadVolumeMountPaths(volume));
+        if (folders.Take(root))
+            ResolveInto(rest.IsEmpty() ? root.Value() : JoinPath(root.Value(), rest), folders, lookups, out);
+        return;
+    }
     NetworkPath network;
     if (IsDeviceForm(text))
     {
@@ -376,6 +386,10 @@ Answer<CString> JudgeLinkTarget(const CString& linkPlace, const LinkText& text)
     }
     if (wcsncmp(target, L"\\??\\", 4) == 0 && IsDrivePath(target.Mid(4)))
         return Answer<CString>::Of(target.Mid(4));
+    // A volume mounted at the link's place, by its own name: placed at its drive letter.
+    CString volume, rest;
+    if (SplitVolumePath(target, volume, rest))
+        return Answer<CString>::Of(rest.IsEmpty() ? volume : JoinPath(volume, rest));
     return Answer<CString>::Unknown();
 }
 

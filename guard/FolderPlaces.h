@@ -88,8 +88,9 @@ bool IsPlainListedFolder(DWORD attributes);
 // Where the link at linkPlace (a drive path) leads, from what it says: a
 // drive path ("\??\C:\Data", or a relative target read against the link's
 // folder), or a network path ("\??\UNC\host\share\..."), which is placed
-// through this machine's share of its name and never opened. A volume named
-// by its own name ("\??\Volume{...}\") and any other form are unknown.
+// through this machine's share of its name and never opened, or a volume by
+// its own name ("\\?\Volume{...}\", one mounted at the link's place), which
+// is placed where the volume has a drive letter. Any other form is unknown.
 Answer<CString> JudgeLinkTarget(const CString& linkPlace, const LinkText& text);
 
 // How a link's target is placed, from what the system answered: by what the

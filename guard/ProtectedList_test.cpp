@@ -446,6 +446,23 @@ TEST_F(ProtectedList, AMachineSettingOnADriveNotHereIsUnknown)
     }
 }
 
+// A volume named by its own name is placed at its drive letter, and never
+// opened by that name: a folder below C:'s volume name is protected at C:.
+TEST_F(ProtectedList, AVolumeNamedByItsOwnNameIsPlacedAtItsDriveLetter)
+{
+    CreateFolders(L"C:\\VELTOR Test\\Docs");
+    const FolderLineage docs = LineageOf(L"C:\\VELTOR Test\\Docs");
+    ASSERT_FALSE(docs.ids.empty());
+    wchar_t volume[64] = L"";
+    ASSERT_TRUE(GetVolumeNameForVolumeMountPointW(L"C:\\", volume, 64)) << "C: has no volume name: " << GetLastError();
+    ScopedFolderSetting setting;
+    ASSERT_FALSE(IsProtectedFolder(docs, ReadProtectedFolders())) << "protected before any setting names it";
+    ASSERT_NO_FATAL_FAILURE(setting.SetText(std::wstring(volume) + L"VELTOR Test\\Docs"));
+    const ProtectedFolders folders = ReadProtectedFolders();
+    EXPECT_TRUE(folders.complete) << testing::PrintToString(std::wstring(folders.firstUnknown));
+    EXPECT_TRUE(IsProtectedFolder(docs, folders));
+}
+
 // A network path through a share name this machine does not have names
 // nothing here, where the removal never reaches, and leaves the list
 // complete; a name the program cannot place (a server without a share, what
