@@ -32,6 +32,7 @@
 #include "removal/DirectoryTree.h"
 #include "res/resource.h"
 #include "scan/InstallationScan.h"
+#include "tests/bench/TreeByPath.h"
 
 namespace
 {

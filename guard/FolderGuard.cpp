@@ -90,20 +90,6 @@ bool MayDeleteAt(const PinnedFolder& folder, const CString& place, ProtectedFold
 
 } // namespace
 
-PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, ProtectedFoldersOnce& guard, PinnedFolder& folder)
-{
-    if (!IsAbsoluteLocalPath(path))
-        return PinResult::Refused;
-    const PinResult pinned = PinFolder(path, purpose, folder);
-    if (pinned != PinResult::Pinned)
-        return pinned;
-    // The folder's own place, not the text: short names and drive aliases are
-    // resolved there, and no link was passed on the way.
-    if (!MayDeleteAt(folder, folder.finalPath, guard, nullptr))
-        return PinResult::Refused;
-    return PinResult::Pinned;
-}
-
 bool RecordLocation(const CString& path, ProtectedFoldersOnce& guard, std::unique_ptr<PinnedFolder>& looked, Refusal* why)
 {
     auto refuse = [why](Refusal::Why because) {

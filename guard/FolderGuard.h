@@ -44,15 +44,6 @@ private:
     CStringArray m_sources;
 };
 
-// Opens and holds the folder at path when the program may delete it: an
-// absolute local path that Windows reads as written, and, judged by where the
-// opened folder really is, no protected folder (system folders, profiles and
-// their users' data folders, or anything holding one); reached from the
-// volume's root with no link on the way.
-// Missing when nothing is there, NotAFolder for a file; Refused for anything
-// else that is not allowed. Called by DeleteTreeAt only.
-PinResult PinDeletableFolder(const CString& path, PinPurpose purpose, ProtectedFoldersOnce& guard, PinnedFolder& folder);
-
 // What the scan keeps of a registered location: whether it records path (a
 // folder the program may delete, or one that Remove judges as a folder found
 // elsewhere; or a file, which only existence decides: the removal never

@@ -13,6 +13,7 @@
 #include "removal/RemovalEngine.h"
 #include "scan/FoundFolders.h"
 #include "tests/bench/BenchHost.h"
+#include "tests/bench/TreeByPath.h"
 
 namespace
 {

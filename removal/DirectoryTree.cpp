@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "guard/FolderGuard.h"
 #include "host/files/EntryDeletion.h"
 #include "host/files/FileHandles.h"
 #include "host/files/FolderListing.h"
@@ -270,21 +269,4 @@ bool DeletePinnedTree(PinnedFolder& folder)
     }
     TreeWalk walk;
     return walk.Run(folder);
-}
-
-bool DeleteTreeAt(const CString& path)
-{
-    ProtectedFoldersOnce guard;
-    PinnedFolder pinned;
-    switch (PinDeletableFolder(path, PinPurpose::Delete, guard, pinned))
-    {
-    case PinResult::Missing:
-        return true;
-    case PinResult::NotAFolder:
-    case PinResult::Refused:
-        return false;
-    case PinResult::Pinned:
-        break;
-    }
-    return DeletePinnedTree(pinned);
 }

@@ -11,12 +11,3 @@
 // left in place, and the result is false. Stops at the first entry that cannot
 // be removed; what was deleted before stays deleted.
 bool DeletePinnedTree(PinnedFolder& folder);
-
-// Deletes the folder at path with everything beneath it, when the protected
-// folders allow it now: the folder is pinned from its volume's root, judged by
-// where it really is, and deleted through the handles it was judged on. True
-// when it is gone, also when nothing was there; a file, a refused folder or
-// one that cannot be pinned is left alone and fails. Called by the tests and
-// the bench, which name a tree by its path: the program itself deletes only
-// the folders the scan held (RemoveFound).
-bool DeleteTreeAt(const CString& path);

@@ -6,6 +6,7 @@
 #include "removal/DirectoryTree.h"
 #include "host/base/ScopedHandles.h"
 #include "tests/bench/BenchHost.h"
+#include "tests/bench/TreeByPath.h"
 
 namespace
 {
