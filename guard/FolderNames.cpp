@@ -58,17 +58,3 @@ void AddStringSetting(HKEY key, const wchar_t* name, const VariableTable& variab
     if (names.Take(setting))
         AddSetting(setting.Value(), variables, names);
 }
-
-const Answer<CString>& DriveDevices::Of(wchar_t letter)
-{
-    static const Answer<CString> kNoDrive = Answer<CString>::None();
-    const int index = DriveIndex(letter);
-    if (index < 0)
-        return kNoDrive;
-    if (!m_read[index])
-    {
-        m_devices[index] = ReadDriveDevice(static_cast<wchar_t>(L'A' + index));
-        m_read[index] = true;
-    }
-    return m_devices[index];
-}

@@ -9,19 +9,8 @@
 #include "afx/afxstr.h"
 #include "host/base/IdCollections.h"
 #include "host/registry/RegistryAnswers.h"
+#include "guard/DriveDevices.h"
 #include "guard/VariableExpansion.h"
-
-// The device each drive letter of this session stands for, read once for a
-// reading (ReadDriveDevice): thousands of profiles ask of the same few letters.
-class DriveDevices
-{
-public:
-    const Answer<CString>& Of(wchar_t letter);
-
-private:
-    bool m_read[26] = {};
-    Answer<CString> m_devices[26];
-};
 
 struct FolderNames
 {

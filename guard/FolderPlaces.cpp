@@ -9,29 +9,25 @@
 #include "host/base/ScopedHandles.h"
 #include "guard/VolumePaths.h"
 
-void Lookups::ReadDrive(int index)
-{
-    if (m_driveRead[index])
-        return;
-    m_driveRead[index] = true;
-    const Answer<CString> device = ReadDriveDevice(static_cast<wchar_t>(L'A' + index));
-    m_driveHere[index] = device.Kind();
-    const bool recorded = device.Found() && !device.Value().IsEmpty();
-    m_driveNetwork[index] = recorded ? NetworkPathOfDevice(device.Value()) : Answer<CString>::None();
-}
-
 const Answer<CString>& Lookups::NetworkOfDrive(wchar_t letter)
 {
+    static const Answer<CString> kNoDrive = Answer<CString>::None();
     const int index = DriveIndex(letter);
-    ReadDrive(index);
+    if (index < 0)
+        return kNoDrive;
+    if (!m_driveJudged[index])
+    {
+        const Answer<CString>& device = m_drives.Of(letter);
+        const bool recorded = device.Found() && !device.Value().IsEmpty();
+        m_driveNetwork[index] = recorded ? NetworkPathOfDevice(device.Value()) : Answer<CString>::None();
+        m_driveJudged[index] = true;
+    }
     return m_driveNetwork[index];
 }
 
 Answered Lookups::HasDrive(wchar_t letter)
 {
-    const int index = DriveIndex(letter);
-    ReadDrive(index);
-    return m_driveHere[index];
+    return m_drives.Of(letter).Kind();
 }
 
 namespace

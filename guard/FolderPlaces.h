@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "afx/afxstr.h"
+#include "guard/DriveDevices.h"
 #include "guard/NetworkPlaces.h"
 #include "guard/PlacingRoad.h"
 #include "guard/ProtectedFolders.h"
@@ -18,6 +19,8 @@
 // by key, so that the cost grows with the number of folders, not its square.
 struct Lookups
 {
+    explicit Lookups(DriveDevices& drives) : m_drives(drives) {}
+
     PathTable<bool> missing;         // full paths seen not there
     PathTable<CString> foundPlace;   // full paths seen there, and where each really is
     NetworkPlaces network;           // where network paths to this machine lead
@@ -26,17 +29,16 @@ struct Lookups
     bool IsMissing(const CString& path) const { return missing.Find(PathKey(path)) != nullptr; }
     void AddMissing(const CString& path) { missing.Add(PathKey(path), true); }
 
-    // What this session's drive letter leads to, read once: the network path
-    // of a mapped drive, None for a drive of this machine, or no drive at all.
+    // What this session's drive letter leads to, judged once from its record:
+    // the network path of a mapped drive, None for a drive of this machine, or
+    // no drive at all.
     const Answer<CString>& NetworkOfDrive(wchar_t letter);
     // Whether this session has the drive letter, as the system records it.
     Answered HasDrive(wchar_t letter);
 
 private:
-    void ReadDrive(int index);
-
-    bool m_driveRead[26] = {};
-    Answered m_driveHere[26] = {};
+    DriveDevices& m_drives;  // the reading's drive records, which the names' sources read too
+    bool m_driveJudged[26] = {};
     Answer<CString> m_driveNetwork[26];
 };
 

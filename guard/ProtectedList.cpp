@@ -280,7 +280,7 @@ private:
 
     ProtectedFolders m_folders;
     FolderNames m_names;
-    Lookups m_lookups;
+    Lookups m_lookups{ m_names.drives };
     VariableTable m_machine;
     ULONGLONG m_windowsOpened = 0;  // the ids of the folders opened where each place was read
     ULONGLONG m_profilesOpened = 0;
