@@ -1,19 +1,33 @@
 // Registry keys, values and subkeys read as answers, and whether a key kept its shape.
 #include "host/registry/RegistryAnswers.h"
 
-Answer<CString> ReadStringValue(HKEY key, const wchar_t* name)
+namespace
 {
-    RegistryData data;
-    switch (ReadRegistryValue(key, name, kPathValueBytes, data))
+
+// What a value's read says: only "no such value" is certainly nothing.
+Answered AnswerOfRead(ValueRead read)
+{
+    switch (read)
     {
     case ValueRead::Absent:
-        return Answer<CString>::None();
+        return Answered::None;
     case ValueRead::TooLong:
     case ValueRead::Failed:
-        return Answer<CString>::Unknown();
+        return Answered::Unknown;
     case ValueRead::Read:
         break;
     }
+    return Answered::Found;
+}
+
+} // namespace
+
+Answer<CString> ReadStringValue(HKEY key, const wchar_t* name)
+{
+    RegistryData data;
+    const Answered read = AnswerOfRead(ReadRegistryValue(key, name, kPathValueBytes, data));
+    if (read != Answered::Found)
+        return read == Answered::None ? Answer<CString>::None() : Answer<CString>::Unknown();
     if (data.type != REG_SZ && data.type != REG_EXPAND_SZ)
         return Answer<CString>::Unknown();
     return Answer<CString>::Of(TextFromRegistryData(data.bytes.Data(), data.size));
@@ -22,16 +36,9 @@ Answer<CString> ReadStringValue(HKEY key, const wchar_t* name)
 Answer<DWORD> ReadNumberValue(HKEY key, const wchar_t* name)
 {
     RegistryData data;
-    switch (ReadRegistryValue(key, name, sizeof(DWORD), data))
-    {
-    case ValueRead::Absent:
-        return Answer<DWORD>::None();
-    case ValueRead::TooLong:
-    case ValueRead::Failed:
-        return Answer<DWORD>::Unknown();
-    case ValueRead::Read:
-        break;
-    }
+    const Answered read = AnswerOfRead(ReadRegistryValue(key, name, sizeof(DWORD), data));
+    if (read != Answered::Found)
+        return read == Answered::None ? Answer<DWORD>::None() : Answer<DWORD>::Unknown();
     if (data.type != REG_DWORD || data.size != sizeof(DWORD))
         return Answer<DWORD>::Unknown();
     DWORD number = 0;
