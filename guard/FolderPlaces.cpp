@@ -8,6 +8,7 @@
 #include "host/base/PathJoin.h"
 #include "host/base/ScopedHandles.h"
 #include "guard/VolumePaths.h"
+#include "host/files/PlaceLineage.h"
 
 const Answer<CString>& Lookups::NetworkOfDrive(wchar_t letter)
 {
@@ -386,6 +387,69 @@ Answer<CString> JudgeLinkTarget(const CString& linkPlace, const LinkText& text)
     CString volume, rest;
     if (SplitVolumePath(target, volume, rest))
         return Answer<CString>::Of(rest.IsEmpty() ? volume : JoinPath(volume, rest));
+    return Answer<CString>::Unknown();
+}
+
+namespace
+{
+
+// A link's target as a local drive path: a share of this machine's by its
+// folder, a volume by its drive letter; Unknown for anything else.
+Answer<CString> LocalTarget(const Answer<CString>& leads)
+{
+    if (!leads.Found() || IsDrivePath(leads.Value()))
+        return leads.Found() ? leads : Answer<CString>::Unknown();
+    NetworkPath network;
+    CString volume, rest;
+    Answer<CString> root = Answer<CString>::Unknown();
+    if (SplitVolumePath(leads.Value(), volume, rest))
+        root = JudgeVolumePaths(ReadVolumeMountPaths(volume));
+    else if (SplitNetworkPath(leads.Value(), network))
+    {
+        root = JudgeShare(network, CString(), ReadShareRecord(network.share));
+        rest = network.rest;
+    }
+    if (!root.Found())
+        return Answer<CString>::Unknown();
+    return Answer<CString>::Of(rest.IsEmpty() ? root.Value() : JoinPath(root.Value(), rest));
+}
+
+} // namespace
+
+Answer<CString> PlainWayTo(const CString& folder)
+{
+    const int kMostLinks = 16;
+    CString place = folder;
+    for (int links = 0; links < kMostLinks; ++links)
+    {
+        FolderLineage lineage;
+        int linkEnd = 0;
+        const LineageRead read = ReadLineageOfPlace(place, lineage, nullptr, &linkEnd);
+        if (read == LineageRead::Failed)
+            return Answer<CString>::Unknown();
+        if (read != LineageRead::ThroughLink)
+        {
+            // Up to a folder that is not there, or the folder itself: is it a link?
+            if (read != LineageRead::Whole)
+                return Answer<CString>::Of(place);
+            const Answer<bool> itself = ReadListedReparse(place);
+            if (!itself.Found())
+                return Answer<CString>::Unknown();
+            if (!itself.Value())
+                return Answer<CString>::Of(place);
+            linkEnd = place.GetLength();
+        }
+        const CString link = place.Left(linkEnd);
+        const Answer<LinkText> says = ReadLinkText(link);
+        if (!says.Found())
+            return Answer<CString>::Unknown();
+        if (!says.Value().heldAsItself)
+            return Answer<CString>::Of(place);
+        const Answer<CString> leads = LocalTarget(JudgeLinkTarget(link, says.Value()));
+        if (!leads.Found())
+            return Answer<CString>::Unknown();
+        place = linkEnd == place.GetLength() ? leads.Value() : JoinPath(leads.Value(), place.Mid(linkEnd + 1));
+    }
     return Answer<CString>::Unknown();
 }
 

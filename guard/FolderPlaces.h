@@ -95,6 +95,14 @@ bool IsPlainListedFolder(DWORD attributes);
 // is placed where the volume has a drive letter. Any other form is unknown.
 Answer<CString> JudgeLinkTarget(const CString& linkPlace, const LinkText& text);
 
+// Where folder (a drive path) is on a way with no link, for a file in it to
+// be opened there: each link on the way (or at it) followed by what it says,
+// a share of this machine's by its folder, a volume by its drive letter. Where
+// the platform follows every link on open (Wine), the way as it stands, which
+// its opens go through as Windows would. Unknown for a link that leads
+// nowhere local, or a way that passes too many.
+Answer<CString> PlainWayTo(const CString& folder);
+
 // How a link's target is placed, from what the system answered: by what the
 // link says, where it was held as itself (Windows); by opening it through,
 // where the platform follows every link on open and the first open showed no

@@ -44,73 +44,14 @@ void SortUnique(const CStringArray& texts, const CStringArray& sources, CStringA
     }
 }
 
-// What each registered profile's folder lists, read once when a name below it
-// is to be placed: a name it does not list is certainly not there, and the
-// folder it would be in (the profile's, which is placed itself) protects all
-// it would. Thousands of profiles cost a listing each, not an open per name.
-class ProfileListings
-{
-public:
-    ProfileListings(const CStringArray& profiles, Lookups& lookups)
-        : m_profiles(profiles), m_lookups(lookups), m_states(new State[profiles.GetSize() + 1]()),
-          m_listed(new PathTable<bool>[profiles.GetSize() + 1])
-    {
-    }
-
-    // What the listing of profile's folder answered.
-    Answered Listing(int profile)
-    {
-        const State state = Read(profile);
-        return state == State::Listed ? Answered::Found : state == State::Missing ? Answered::None : Answered::Unknown;
-    }
-    const PathTable<bool>& Names(int profile) const { return m_listed[profile]; }
-
-private:
-    enum class State
-    {
-        Unread,
-        Missing,   // the profile's folder is not there
-        Listed,    // its names are in m_listed
-        Unlisted,  // not listed: on no local drive, or the listing did not answer
-    };
-
-    // Listed only on a drive of this machine's own: a mapped drive is never opened.
-    State Read(int profile)
-    {
-        State& state = m_states[profile];
-        if (state != State::Unread)
-            return state;
-        state = State::Unlisted;
-        const Answer<CString> full = FullPathOf(m_profiles[profile]);
-        if (!full.Found() || !IsDrivePath(full.Value()) || m_lookups.NetworkOfDrive(full.Value()[0]).Kind() != Answered::None ||
-            m_lookups.HasDrive(full.Value()[0]) != Answered::Found)
-            return state;
-        switch (ReadListedNames(full.Value(), m_listed[profile]))
-        {
-        case Answered::Found:
-            state = State::Listed;
-            break;
-        case Answered::None:
-            state = State::Missing;
-            break;
-        case Answered::Unknown:
-            break;
-        }
-        return state;
-    }
-
-    const CStringArray& m_profiles;
-    Lookups& m_lookups;
-    std::unique_ptr<State[]> m_states;
-    std::unique_ptr<PathTable<bool>[]> m_listed;
-};
-
 // The registered profiles' folders placed from their parents' listings (the
 // profiles folder, mostly): one listing and one open of the parent stand for
 // an open of each profile's folder. The id of each is read again from its own
 // handle when its lineage is, and must be the listed one. A folder that is
 // not a plain folder, or a parent that cannot be listed, is placed as any
-// other name.
+// other name. A parent is listed only where no link lies on its way or at
+// it (each folder opened as itself): a link could lead anywhere, to another
+// machine's share among them, and is placed by what it says instead.
 class ProfileParents
 {
 public:
@@ -135,11 +76,33 @@ public:
         return true;
     }
 
+    // Whether the profile folder full is a plain folder its parent lists
+    // (None: its parent, listed, does not hold it), as Place reads it.
+    Answered ListedAsPlainFolder(const CString& full)
+    {
+        CString place;
+        ULONGLONG id = 0;
+        if (Place(full, place, id))
+            return Answered::Found;
+        const int separator = LastSeparator(full);
+        if (separator <= 2 || separator == full.GetLength() - 1)
+            return Answered::Unknown;
+        const CString key = PathKey(full.Left(separator));
+        const CString* parentPlace = m_places.Find(key);
+        const bool listed = parentPlace && !parentPlace->IsEmpty();
+        return listed && !m_entries.Find(key + L"\\" + PathKey(full.Mid(separator + 1))) ? Answered::None
+                                                                                           : Answered::Unknown;
+    }
+
 private:
     // Where the parent is, with its entries read into m_entries (keyed by the
     // parent's key and the entry's); empty where it cannot be used.
     CString Read(const CString& parent, const CString& key)
     {
+        FolderLineage way;
+        const Answer<bool> parentIsLink = ReadListedReparse(parent);
+        if (ReadLineageOfPlace(parent, way, &m_ways) != LineageRead::Whole || !parentIsLink.Found() || parentIsLink.Value())
+            return CString();
         PathTable<ListedEntry> entries;
         Answer<CString> place;
         if (ReadListedEntries(parent, entries, place) != Answered::Found || !place.Found() || !IsDrivePath(place.Value()))
@@ -150,6 +113,77 @@ private:
 
     PathTable<CString> m_places;
     PathTable<ListedEntry> m_entries;
+    LineageCache m_ways;
+};
+
+// What each registered profile's folder lists, read once when a name below it
+// is to be placed: a name it does not list is certainly not there, and the
+// folder it would be in (the profile's, which is placed itself) protects all
+// it would. Thousands of profiles cost a listing each, not an open per name.
+class ProfileListings
+{
+public:
+    ProfileListings(const CStringArray& profiles, Lookups& lookups, ProfileParents& parents)
+        : m_profiles(profiles), m_lookups(lookups), m_parents(parents), m_states(new State[profiles.GetSize() + 1]()),
+          m_listed(new PathTable<bool>[profiles.GetSize() + 1])
+    {
+    }
+
+    // What the listing of profile's folder answered.
+    Answered Listing(int profile)
+    {
+        const State state = Read(profile);
+        return state == State::Listed ? Answered::Found : state == State::Missing ? Answered::None : Answered::Unknown;
+    }
+    const PathTable<bool>& Names(int profile) const { return m_listed[profile]; }
+
+private:
+    enum class State
+    {
+        Unread,
+        Missing,   // the profile's folder is not there
+        Listed,    // its names are in m_listed
+        Unlisted,  // not listed: on no local drive, or the listing did not answer
+    };
+
+    // Listed only on a drive of this machine's own, a mapped drive never
+    // opened, and only a plain folder its parent lists, on a way with no link.
+    State Read(int profile)
+    {
+        State& state = m_states[profile];
+        if (state != State::Unread)
+            return state;
+        state = State::Unlisted;
+        const Answer<CString> full = FullPathOf(m_profiles[profile]);
+        if (!full.Found() || !IsDrivePath(full.Value()) || m_lookups.NetworkOfDrive(full.Value()[0]).Kind() != Answered::None ||
+            m_lookups.HasDrive(full.Value()[0]) != Answered::Found)
+            return state;
+        const Answered plain = m_parents.ListedAsPlainFolder(full.Value());
+        if (plain != Answered::Found)
+        {
+            if (plain == Answered::None)
+                state = State::Missing;
+            return state;
+        }
+        switch (ReadListedNames(full.Value(), m_listed[profile]))
+        {
+        case Answered::Found:
+            state = State::Listed;
+            break;
+        case Answered::None:
+            state = State::Missing;
+            break;
+        case Answered::Unknown:
+            break;
+        }
+        return state;
+    }
+
+    const CStringArray& m_profiles;
+    Lookups& m_lookups;
+    ProfileParents& m_parents;
+    std::unique_ptr<State[]> m_states;
+    std::unique_ptr<PathTable<bool>[]> m_listed;
 };
 
 // Links a place may pass on its way before it is given up on: each target is
@@ -352,7 +386,8 @@ void ProtectedListReading::PlaceNames()
     // profile's folder, placed itself, protects all it would.
     CStringArray named = m_names.texts;
     CStringArray namedBy = m_names.sources;
-    ProfileListings listings(m_names.profiles, m_lookups);
+    ProfileParents parents;
+    ProfileListings listings(m_names.profiles, m_lookups, parents);
     for (int p = 0; p < m_names.profiles.GetSize(); ++p)
     {
         const Answered listing = listings.Listing(p);
@@ -371,7 +406,6 @@ void ProtectedListReading::PlaceNames()
     SortUnique(named, namedBy, unique, sources);
     PlacedFolders keep;
     PathTable<bool> placed;
-    ProfileParents parents;
     for (int p = 0; p < m_names.profiles.GetSize(); ++p)
     {
         const CString& home = m_names.profiles[p];

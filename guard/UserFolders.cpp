@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "guard/FolderPlaces.h"
 #include "guard/NetworkPaths.h"
 #include "guard/UserVariables.h"
 #include "host/base/DrivePath.h"
@@ -152,7 +153,12 @@ void AddSettingsFileFolders(const CString& sid, const CString& home, const Varia
         break;
     }
     bool throughShare = false;
-    const Answer<CString> local = LocalProfileFolder(home, names, throughShare);
+    const Answer<CString> placed = LocalProfileFolder(home, names, throughShare);
+    if (!names.Take(placed))
+        return;
+    // A link on the way is followed by what it says: a settings file is
+    // never mounted from another machine's share.
+    const Answer<CString> local = PlainWayTo(placed.Value());
     if (!names.Take(local))
         return;
     bool anyFile = false;
