@@ -15,7 +15,8 @@
 struct FolderNames
 {
     CStringArray texts;
-    CStringArray sources;          // who named each of texts, in words ("the settings of bob")
+    CStringArray sources;          // who named each of texts, as a phrase ("named by the settings of bob",
+                                   // "shared as Team", "the folder of Neighbour Editor")
     GrowingList<int> usersOwn;     // 1 where a user's own settings named the text: its drive
                                    // letter is judged as that user's (AddMappedPlaces)
     bool readingUsersOwn = false;  // a user's own settings are being read now
@@ -24,16 +25,18 @@ struct FolderNames
     bool complete = true;
     CStringArray loadedUsersRead;  // the SIDs whose loaded settings were read already
     DriveDevices drives;
-    CStringArray profiles;         // every registered profile's folder, and who registered it, in
-    CStringArray profileSources;   // words: each gets the folders of belowProfiles below it
+    CStringArray profiles;         // every registered profile's folder, and who registered it, as a
+    CStringArray profileSources;   // phrase: each gets the folders of belowProfiles below it
     CStringArray belowProfiles;    // names of folders below a profile, relative to it ("AppData\Local")
 
-    void Add(const CString& text)
+    void Add(const CString& text) { AddAs(text, L"named by " + reading); }
+    // A folder that is what phrase says it is ("shared as Team").
+    void AddAs(const CString& text, const CString& phrase)
     {
         if (text.IsEmpty())
             return;
         texts.Add(text);
-        sources.Add(reading);
+        sources.Add(phrase);
         usersOwn.push_back(readingUsersOwn ? 1 : 0);
     }
     // Whether the answer found its thing; one that cannot tell leaves the

@@ -10,7 +10,7 @@ void NamePlace(int place, const ProtectedFolders& folders, Refusal& refusal)
     if (place == ProtectedFolders::kWindows || place == ProtectedFolders::kProfiles)
     {
         refusal.place = place == ProtectedFolders::kWindows ? folders.windows : folders.profiles;
-        refusal.source = L"Windows";
+        refusal.source = L"named by Windows";
     }
     else if (place >= 0 && place < folders.keep.GetSize())
     {

@@ -63,8 +63,8 @@ struct Refusal
     {
         Allowed,
         ListIncomplete,  // not every folder users keep data in could be found: source says what was not read
-        IsProtected,     // it is place, which source names
-        HoldsProtected,  // it holds place, which source names
+        IsProtected,     // it is place, which source says what it is ("named by the settings of bob")
+        HoldsProtected,  // it holds place, which source says what it is ("shared as Team")
         InsideWindows,   // it is, or is inside, the Windows folder
         WholeProfile,    // it is a user's whole profile
         NotPlaced,       // where it is now could not be read

@@ -8,6 +8,7 @@
 #include "guard/FolderPlaces.h"
 #include "guard/KnownFolders.h"
 #include "guard/MachineFolders.h"
+#include "guard/OthersFolders.h"
 #include "guard/UserFolders.h"
 #include "guard/UserVariables.h"
 #include "host/base/DrivePath.h"
@@ -337,6 +338,12 @@ void ProtectedListReading::ReadProgramFolders()
 {
     m_names.reading = L"the machine's program-files settings";
     AddProgramFolderSettings(m_machine, m_names);
+    // What the host keeps for others: its shares and its other programs.
+    m_names.reading = L"the list of this machine's shares";
+    AddSharedFolders(m_names);
+    m_names.reading = L"the list of the programs registered on this machine";
+    AddRegisteredPrograms(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, m_machine, m_names);
+    AddRegisteredPrograms(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_machine, m_names);
 }
 
 void ProtectedListReading::ReadRegisteredProfiles()
@@ -363,7 +370,7 @@ void ProtectedListReading::RequireLetterHere(const CString& text, const CString&
     CString rest;
     if (!SplitDriveText(text, letter, rest) || m_lookups.HasDrive(letter) == Answered::Found)
         return;
-    m_folders.reading = L"the drive of " + text + L", named by " + source + L",";
+    m_folders.reading = L"the drive of " + text + L", " + source + L",";
     m_folders.Take(Answered::Unknown);
 }
 
@@ -425,7 +432,7 @@ void ProtectedListReading::PlaceNames()
     {
         if (placed.Find(unique[i]))
             continue;
-        m_folders.reading = L"the place of " + unique[i] + L", named by " + sources[i] + L",";
+        m_folders.reading = L"the place of " + unique[i] + L", " + sources[i] + L",";
         const int before = keep.places.GetSize();
         ResolveInto(unique[i], m_folders, m_lookups, keep);
         for (int j = before; j < keep.places.GetSize(); ++j)

@@ -463,6 +463,61 @@ TEST_F(ProtectedList, AVolumeNamedByItsOwnNameIsPlacedAtItsDriveLetter)
     EXPECT_TRUE(IsProtectedFolder(docs, folders));
 }
 
+// What the host keeps for others is protected and named for what it is: a
+// folder this machine shares, another program's registered folder (in the
+// 32-bit view too) and the folder of the uninstaller another program
+// registered; a folder that holds one is kept too. VELTOR's own registration
+// protects nothing.
+TEST_F(ProtectedList, WhatTheHostKeepsForOthersIsProtected)
+{
+    const std::wstring base = L"C:\\VELTOR Test\\";
+    for (const wchar_t* folder : { L"Srv\\Team", L"Apps\\Suite\\Neighbour", L"Apps\\Tools\\Neighbour", L"Apps\\Own" })
+        CreateFolders(base + folder);
+    auto judge = [&](const ProtectedFolders& folders, const wchar_t* folder) {
+        const FolderLineage lineage = LineageOf(base + folder);
+        EXPECT_FALSE(lineage.ids.empty()) << "no lineage";
+        return JudgeFolder(lineage, folders);
+    };
+    const std::wstring uninstall = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    const std::wstring uninstall32 = L"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    {
+        const ProtectedFolders folders = ReadProtectedFolders();
+        ASSERT_TRUE(folders.complete);
+        ASSERT_EQ(Refusal::Why::Allowed, judge(folders, L"Srv").why) << "protected before any record names it";
+        ASSERT_EQ(Refusal::Why::Allowed, judge(folders, L"Apps\\Suite").why) << "protected before any record names it";
+    }
+    const ScopedShareRecord share(L"VELTOR Team", base + L"Srv\\Team");
+    ScopedRegistryValue location(HKEY_LOCAL_MACHINE, uninstall32 + L"Neighbour Editor Test", L"InstallLocation");
+    ScopedRegistryValue name(HKEY_LOCAL_MACHINE, uninstall32 + L"Neighbour Editor Test", L"DisplayName");
+    ScopedRegistryValue uninstaller(HKEY_LOCAL_MACHINE, uninstall + L"Neighbour Tools Test", L"UninstallString");
+    ScopedRegistryValue own(HKEY_LOCAL_MACHINE, uninstall + L"VELTOR", L"InstallLocation");
+    ASSERT_NO_FATAL_FAILURE(location.SetText(base + L"Apps\\Suite\\Neighbour"));
+    ASSERT_NO_FATAL_FAILURE(name.SetText(L"Neighbour Editor"));
+    ASSERT_NO_FATAL_FAILURE(uninstaller.SetText(L"\"" + base + L"Apps\\Tools\\Neighbour\\uninstall.exe\" /S"));
+    ASSERT_NO_FATAL_FAILURE(own.SetText(base + L"Apps\\Own"));
+    const ProtectedFolders folders = ReadProtectedFolders();
+    ASSERT_TRUE(folders.complete) << testing::PrintToString(std::wstring(folders.firstUnknown));
+    using Why = Refusal::Why;
+    struct { const wchar_t* folder; Why why; const wchar_t* place; const wchar_t* source; } const rows[] = {
+        { L"Srv\\Team", Why::IsProtected, L"Srv\\Team", L"shared as VELTOR Team" },
+        { L"Srv", Why::HoldsProtected, L"Srv\\Team", L"shared as VELTOR Team" },
+        { L"Apps\\Suite", Why::HoldsProtected, L"Apps\\Suite\\Neighbour", L"the folder of Neighbour Editor" },
+        { L"Apps\\Tools\\Neighbour", Why::IsProtected, L"Apps\\Tools\\Neighbour", L"the folder of Neighbour Tools Test" },
+        { L"Apps\\Own", Why::Allowed, nullptr, nullptr },  // control: VELTOR's own
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.folder)));
+        const Refusal refusal = judge(folders, row.folder);
+        EXPECT_EQ(static_cast<int>(row.why), static_cast<int>(refusal.why));
+        if (row.place)
+        {
+            EXPECT_TRUE(IsSamePath(refusal.place, (base + row.place).c_str())) << testing::PrintToString(std::wstring(refusal.place));
+            EXPECT_STREQ(row.source, refusal.source);
+        }
+    }
+}
+
 // A network path through a share name this machine does not have names
 // nothing here, where the removal never reaches, and leaves the list
 // complete; a name the program cannot place (a server without a share, what

@@ -5,6 +5,7 @@
 
 #include "guard/FolderPlaces.h"
 #include "guard/NetworkPaths.h"
+#include "guard/OthersFolders.h"
 #include "guard/UserVariables.h"
 #include "host/base/DrivePath.h"
 #include "host/files/FolderAnswers.h"
@@ -318,10 +319,18 @@ void AddUserSettings(HKEY user, const CString& profile, const VariableTable& mac
                            });
     }
     AddSyncedFolders(user, variables, names);
+    AddRegisteredPrograms(user, KEY_WOW64_64KEY, variables, names);
     MappedDrives drives;
     ReadMappedDrives(user, drives, names);
     AddHomeDrive(variables, drives);
     AddMappedPlaces(drives, first, ownSession, names);
+    // The folder each mapped letter leads to is where the user keeps data
+    // too, where it is on this machine.
+    for (const CStringArray& remotes : drives.remote)
+    {
+        for (int i = 0; i < remotes.GetSize(); ++i)
+            names.Add(remotes[i]);
+    }
     names.readingUsersOwn = false;
 }
 
@@ -342,7 +351,7 @@ void AddRegisteredProfiles(const VariableTable& machine, FolderNames& names)
         names.reading = L"the settings of " + UserInWords(home, sid);
         names.Add(home);
         names.profiles.Add(home);
-        names.profileSources.Add(names.reading);
+        names.profileSources.Add(L"named by " + names.reading);
         AddSettingsFileFolders(sid, home, machine, names);
     });
 }

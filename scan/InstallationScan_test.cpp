@@ -198,7 +198,7 @@ TEST_F(InstallationScan, ALocationTheGuardKeepsIsNamedWithWhy)
     const Refusal why = found.kept.Why(0);
     EXPECT_EQ(static_cast<int>(Refusal::Why::IsProtected), static_cast<int>(why.why));
     EXPECT_STREQ(documents.c_str(), why.place);
-    EXPECT_STREQ(L"the settings of carol", why.source);
+    EXPECT_STREQ(L"named by the settings of carol", why.source);
 }
 
 TEST_F(InstallationScan, RefusesALocationReachedThroughALink)

@@ -74,12 +74,17 @@ TEST(FindingsSummary, FoldersKeptAreNamedWithWhy)
     const wchar_t kText[] = L"\r\n\r\nVELTOR registry entries is found on this host!\r\n\r\nPress Remove button to remove them";
     const wchar_t kHeading[] = L"\r\n\r\nFound and kept, not to be removed:";
     struct { const char* what; Refusal refusal; const wchar_t* line; } const rows[] = {
-        { "a user's folder", Refused(Refusal::Why::IsProtected, L"C:\\Users\\carol\\Documents", L"the settings of carol"),
+        { "a user's folder", Refused(Refusal::Why::IsProtected, L"C:\\Users\\carol\\Documents", L"named by the settings of carol"),
           L"\r\nC:\\Apps\\VELTOR: it is C:\\Users\\carol\\Documents, named by the settings of carol." },
-        { "a folder holding one", Refused(Refusal::Why::HoldsProtected, L"C:\\Users\\carol\\Documents", L"the settings of carol"),
+        { "a folder holding one", Refused(Refusal::Why::HoldsProtected, L"C:\\Users\\carol\\Documents", L"named by the settings of carol"),
           L"\r\nC:\\Apps\\VELTOR: it holds C:\\Users\\carol\\Documents, named by the settings of carol." },
-        { "a system folder", Refused(Refusal::Why::IsProtected, L"C:\\Program Files", L"Windows"),
+        { "a system folder", Refused(Refusal::Why::IsProtected, L"C:\\Program Files", L"named by Windows"),
           L"\r\nC:\\Apps\\VELTOR: it is C:\\Program Files, named by Windows." },
+        { "a folder this machine shares", Refused(Refusal::Why::HoldsProtected, L"C:\\Srv\\Team", L"shared as Team"),
+          L"\r\nC:\\Apps\\VELTOR: it holds C:\\Srv\\Team, shared as Team." },
+        { "another program's folder", Refused(Refusal::Why::HoldsProtected, L"C:\\Apps\\Suite\\Neighbour",
+                                              L"the folder of Neighbour Editor"),
+          L"\r\nC:\\Apps\\VELTOR: it holds C:\\Apps\\Suite\\Neighbour, the folder of Neighbour Editor." },
         { "in the Windows folder", Refused(Refusal::Why::InsideWindows, L"C:\\Windows", L""),
           L"\r\nC:\\Apps\\VELTOR: it is in the Windows folder." },
         { "a whole profile", Refused(Refusal::Why::WholeProfile, L"C:\\Users", L""),

@@ -6,9 +6,11 @@ namespace
 
 const wchar_t kKeptHeading[] = L"\r\n\r\nFound and kept, not to be removed:";
 
+// Who named the place, or what it is: "named by the settings of bob",
+// "shared as Team", "the folder of Neighbour Editor".
 CString NamedBy(const Refusal& refusal)
 {
-    return refusal.source.IsEmpty() ? CString() : L", named by " + refusal.source;
+    return refusal.source.IsEmpty() ? CString() : L", " + refusal.source;
 }
 
 } // namespace

@@ -68,7 +68,7 @@ TEST(RemovalReport, KeptIsToldFromFailed)
     Refusal holds;
     holds.why = Refusal::Why::HoldsProtected;
     holds.place = L"C:\\Users\\carol\\Documents";
-    holds.source = L"the settings of carol";
+    holds.source = L"named by the settings of carol";
     KeptFolders base;
     base.Add(L"C:\\ProgramData\\Dravenhal", incomplete);
     KeptFolders files;
@@ -104,7 +104,7 @@ TEST(RemovalReport, EveryFolderFoundIsAccountedFor)
     Refusal documents;
     documents.why = Refusal::Why::IsProtected;
     documents.place = L"C:\\Users\\carol\\Documents";
-    documents.source = L"the settings of carol";
+    documents.source = L"named by the settings of carol";
     Refusal link;
     link.why = Refusal::Why::Unreachable;
     Refusal gone;

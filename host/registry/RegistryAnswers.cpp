@@ -46,9 +46,9 @@ Answer<DWORD> ReadNumberValue(HKEY key, const wchar_t* name)
     return Answer<DWORD>::Of(number);
 }
 
-Answered OpenKeyToRead(HKEY root, const CString& subkey, ScopedRegKey& key)
+Answered OpenKeyToRead(HKEY root, const CString& subkey, ScopedRegKey& key, REGSAM view)
 {
-    const LONG status = RegOpenKeyExW(root, subkey, 0, KEY_READ | KEY_WOW64_64KEY, key.Receive());
+    const LONG status = RegOpenKeyExW(root, subkey, 0, KEY_READ | view, key.Receive());
     if (status == ERROR_SUCCESS)
         return Answered::Found;
     return status == ERROR_FILE_NOT_FOUND ? Answered::None : Answered::Unknown;

@@ -21,8 +21,8 @@ Answer<CString> ReadStringValue(HKEY key, const wchar_t* name);
 // A number value (REG_DWORD); a value of another type is an answer the program cannot read.
 Answer<DWORD> ReadNumberValue(HKEY key, const wchar_t* name);
 
-// Opens a key for reading in the native view into key.
-Answered OpenKeyToRead(HKEY root, const CString& subkey, ScopedRegKey& key);
+// Opens a key for reading in the native view (or the one view names) into key.
+Answered OpenKeyToRead(HKEY root, const CString& subkey, ScopedRegKey& key, REGSAM view = KEY_WOW64_64KEY);
 
 // The name of subkey index of key; None past the last.
 Answer<CString> ReadSubkeyName(HKEY key, DWORD index);

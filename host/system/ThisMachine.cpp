@@ -5,10 +5,12 @@
 #include "host/registry/RegistryText.h"
 #include "host/base/ScopedHandles.h"
 
+const wchar_t kServerSharesKey[] = L"SYSTEM\\CurrentControlSet\\Services\\LanmanServer\\Shares";
+
 namespace
 {
 
-const wchar_t kSharesKey[] = L"SYSTEM\\CurrentControlSet\\Services\\LanmanServer\\Shares";
+const wchar_t* const kSharesKey = kServerSharesKey;
 // A share's record is a few short lines; anything longer is not one.
 const DWORD kLongestRecordBytes = 256 * 1024;
 

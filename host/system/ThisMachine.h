@@ -16,3 +16,6 @@ struct ShareRecord
 
 // The record of share; None when the server records no such share.
 ShareRecord ReadShareRecord(const CString& share);
+
+// Where under HKLM this machine's server records its shares, one value a share.
+extern const wchar_t kServerSharesKey[];
