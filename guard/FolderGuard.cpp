@@ -82,7 +82,12 @@ Refusal JudgeAt(const PinnedFolder& folder, const CString& place, ProtectedFolde
 
 bool MayDeleteAt(const PinnedFolder& folder, const CString& place, ProtectedFoldersOnce& guard, Refusal* why)
 {
-    const Refusal refusal = JudgeAt(folder, place, guard);
+    // What Windows itself installed outside its folder is never VELTOR's: read
+    // on the handle held, so it is the owner of the very folder judged.
+    Refusal refusal;
+    refusal.why = JudgeOwner(ReadOwnerSid(folder.handle.Get()));
+    if (refusal.why == Refusal::Why::Allowed)
+        refusal = JudgeAt(folder, place, guard);
     if (why)
         *why = refusal;
     return refusal.why == Refusal::Why::Allowed;

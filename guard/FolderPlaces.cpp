@@ -420,6 +420,9 @@ Answer<CString> PlainWayTo(const CString& folder)
 {
     const int kMostLinks = 16;
     CString place = folder;
+    // A folder named with a trailing separator is the folder itself.
+    if (place.GetLength() > 3 && place[place.GetLength() - 1] == L'\\')
+        place = place.Left(place.GetLength() - 1);
     for (int links = 0; links < kMostLinks; ++links)
     {
         FolderLineage lineage;

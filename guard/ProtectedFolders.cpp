@@ -4,6 +4,9 @@
 namespace
 {
 
+// Windows' servicing account, which owns what Windows installs.
+const wchar_t kTrustedInstaller[] = L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+
 // The protected place a kept id came with and who named it.
 void NamePlace(int place, const ProtectedFolders& folders, Refusal& refusal)
 {
@@ -83,4 +86,11 @@ Refusal JudgeFolder(const FolderLineage& lineage, const ProtectedFolders& folder
 bool IsProtectedFolder(const FolderLineage& lineage, const ProtectedFolders& folders)
 {
     return JudgeFolder(lineage, folders).why != Refusal::Why::Allowed;
+}
+
+Refusal::Why JudgeOwner(const Answer<CString>& ownerSid)
+{
+    if (!ownerSid.Found())
+        return Refusal::Why::OwnerNotRead;
+    return ownerSid.Value() == kTrustedInstaller ? Refusal::Why::WindowsOwned : Refusal::Why::Allowed;
 }

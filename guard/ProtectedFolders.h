@@ -71,11 +71,20 @@ struct Refusal
         NotLocal,        // its text names no local folder as written
         Unreachable,     // it cannot be opened from its drive's root as a plain folder (a link on the way, say)
         Gone,            // found, and no longer there when the scan came to hold it
+        WindowsOwned,    // Windows itself installed it: its owner is Windows' servicing account
+        OwnerNotRead,    // who owns it could not be read
     };
     Why why = Why::Allowed;
     CString place;
     CString source;
 };
+
+// Why a folder with this owner (a SID's text, as the system answered) is
+// kept: WindowsOwned where Windows' servicing account (TrustedInstaller)
+// owns it, which is what Windows put there itself (Program Files\Windows
+// NT, the defender's and the media player's folders); OwnerNotRead where the
+// owner could not be read; Allowed otherwise.
+Refusal::Why JudgeOwner(const Answer<CString>& ownerSid);
 
 // Why deleting the folder with this lineage is refused, as IsProtectedFolder
 // judges it, with the protected folder concerned and who named it.

@@ -113,3 +113,25 @@ TEST(ProtectedFolders, TheFirstUnknownIsKept)
     EXPECT_FALSE(folders.Take(Answered::Unknown));
     EXPECT_STREQ(L"the settings of dave", folders.firstUnknown);
 }
+
+// What Windows itself installed is known by its owner, as the system
+// answered it: Windows' servicing account. Wine answers the running user for
+// every file and keeps no other owner, so this is a table.
+TEST(ProtectedFolders, WhatWindowsInstalledIsKnownByItsOwner)
+{
+    using Why = Refusal::Why;
+    struct { const char* owner; Answer<CString> sid; Why expected; } const rows[] = {
+        { "TrustedInstaller",
+          Answer<CString>::Of(L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464"), Why::WindowsOwned },
+        { "the Administrators group", Answer<CString>::Of(L"S-1-5-32-544"), Why::Allowed },
+        { "SYSTEM", Answer<CString>::Of(L"S-1-5-18"), Why::Allowed },
+        { "a user", Answer<CString>::Of(L"S-1-5-21-1-2-3-1001"), Why::Allowed },
+        { "another service's account", Answer<CString>::Of(L"S-1-5-80-1-2-3-4-5"), Why::Allowed },
+        { "not read", Answer<CString>::Unknown(), Why::OwnerNotRead },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.owner);
+        EXPECT_EQ(static_cast<int>(row.expected), static_cast<int>(JudgeOwner(row.sid)));
+    }
+}

@@ -40,6 +40,10 @@ CString DescribeRefusal(const Refusal& refusal)
         return CString(L"it cannot be opened from its drive as a plain folder (a link lies on the way, or it is locked)");
     case Refusal::Why::Gone:
         return CString(L"it was no longer there when it was to be held for removal");
+    case Refusal::Why::WindowsOwned:
+        return CString(L"Windows itself installed it (its owner is TrustedInstaller)");
+    case Refusal::Why::OwnerNotRead:
+        return CString(L"who owns it could not be read");
     }
     return CString();
 }

@@ -1,6 +1,8 @@
 // Entries opened relative to a held folder, what a handle says of its entry, and where an opened folder is.
 #include "host/files/FileHandles.h"
 
+#include <aclapi.h>
+#include <sddl.h>
 #include <winternl.h>
 
 #include <cstddef>
@@ -115,6 +117,22 @@ bool ReadHandleFacts(HANDLE handle, HandleFacts& facts)
         return false;
     KeepFacts(static_cast<ULONGLONG>(id.QuadPart), tag.FileAttributes, tag.ReparseTag, facts);
     return true;
+}
+
+Answer<CString> ReadOwnerSid(HANDLE handle)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS)
+        return Answer<CString>::Unknown();
+    wchar_t* text = nullptr;
+    const bool named = owner && ConvertSidToStringSidW(owner, &text);
+    const CString sid = named ? CString(text) : CString();
+    if (text)
+        LocalFree(text);
+    LocalFree(descriptor);
+    return named ? Answer<CString>::Of(sid) : Answer<CString>::Unknown();
 }
 
 bool IsLink(DWORD attributes, DWORD reparseTag)

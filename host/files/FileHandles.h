@@ -67,6 +67,10 @@ bool IsClassUnavailable(LONG status);
 // tag is unknown (0). Other reparse points are ordinary files and folders.
 bool IsLink(DWORD attributes, DWORD reparseTag);
 
+// The owner of what handle holds, as a SID's text ("S-1-5-80-..."); the
+// handle must allow READ_CONTROL.
+Answer<CString> ReadOwnerSid(HANDLE handle);
+
 // What Windows' final path of an entry says of where it is: Found with a
 // drive path ("C:\Users\bob"), or with a network path ("\\server\share\rest")
 // for one Windows names on a share; None for one it names on no drive and no

@@ -106,3 +106,17 @@ TEST_F(FolderPlace, AFolderIsKnownByItsLineage)
     MoveFolder(L"C:\\VELTOR Test\\One", L"C:\\VELTOR Test\\Renamed");
     EXPECT_EQ(FolderRelation::Same, RelateFolders(one, LineageOf(L"C:\\VELTOR Test\\Renamed")));
 }
+
+// The owner of a held folder is read on its handle, as the removal's hold
+// opens it; Wine answers the running user.
+TEST_F(FolderPlace, TheOwnerOfAHeldFolderIsRead)
+{
+    CreateFolders(L"C:\\VELTOR Test\\Owned");
+    PinnedFolder held;
+    ASSERT_EQ(PinResult::Pinned, PinFolder(L"C:\\VELTOR Test\\Owned", PinPurpose::Delete, held));
+    const Answer<CString> owner = ReadOwnerSid(held.handle.Get());
+    ASSERT_TRUE(owner.Found());
+    EXPECT_EQ(0, owner.Value().Find(L"S-1-")) << "not a SID: " << testing::PrintToString(std::wstring(owner.Value()));
+    const ScopedFileHandle looked = OpenFolder(L"C:\\VELTOR Test\\Owned");
+    EXPECT_EQ(Answered::Unknown, ReadOwnerSid(looked.Get()).Kind()) << "read without READ_CONTROL";
+}

@@ -124,7 +124,7 @@ PinResult PinFolder(const CString& path, PinPurpose purpose, PinnedFolder& folde
     {
         const bool last = i == count - 1;
         const ACCESS_MASK access = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES |
-                                   (last && forDeletion ? DELETE | FILE_WRITE_ATTRIBUTES : 0);
+                                   (last ? READ_CONTROL : 0) | (last && forDeletion ? DELETE | FILE_WRITE_ATTRIBUTES : 0);
         ScopedFileHandle opened;
         HandleFacts facts;
         CString longName;
