@@ -288,6 +288,40 @@ TEST_F(RemoveCommand, AProgramFilesFolderThatIsALinkIsKeptWithWhy)
     EXPECT_TRUE(window.WaitForExit());
 }
 
+// A registered location that holds another program's registered folder (here
+// in the 32-bit view) is that program's too: the summary and the report name
+// it with the program, the rest of VELTOR goes, and the neighbour stays whole.
+TEST_F(RemoveCommand, ALocationHoldingAnotherProgramIsKeptWithItsName)
+{
+    FullInstallation();
+    SetStringValue(L"SOFTWARE\\VELTOR\\Installation", L"VELTORLocation", L"C:\\VELTOR Test\\Apps\\Suite");
+    CreateFileWithText(L"C:\\VELTOR Test\\Apps\\Suite\\veltor.exe");
+    CreateFileWithText(L"C:\\VELTOR Test\\Apps\\Suite\\Neighbour\\neighbour.exe");
+    const std::wstring entry = L"SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Neighbour Editor Test";
+    ScopedRegistryValue location(HKEY_LOCAL_MACHINE, entry, L"InstallLocation");
+    ScopedRegistryValue name(HKEY_LOCAL_MACHINE, entry, L"DisplayName");
+    ASSERT_NO_FATAL_FAILURE(location.SetText(L"C:\\VELTOR Test\\Apps\\Suite\\Neighbour"));
+    ASSERT_NO_FATAL_FAILURE(name.SetText(L"Neighbour Editor"));
+    const std::wstring kept =
+        L"C:\\VELTOR Test\\Apps\\Suite: it holds C:\\VELTOR Test\\Apps\\Suite\\Neighbour, the folder of Neighbour Editor.";
+    CleanerWindow window;
+    ASSERT_TRUE(window.Start());
+    const std::wstring summary = window.Text(IDC_STATUS_EDIT);
+    EXPECT_NE(std::wstring::npos, summary.find(L"Found and kept, not to be removed:\r\n" + kept)) << Narrow(summary);
+    Confirm(window, IDOK);
+    ASSERT_TRUE(window.WaitForRemoval());
+    const std::wstring report = window.Text(IDC_STATUS_EDIT);
+    EXPECT_EQ(Narrow(L"VELTOR registry entries and installation base are successfully removed!\r\n\r\n"
+                     L"VELTOR files are removed in part:\r\n" + Expand(L"{pf}\\VELTOR") + L": removed.\r\n\r\n"
+                     L"VELTOR files are kept:\r\n" + kept + L"\r\n\r\nPress Exit button to quit."),
+              Narrow(report));
+    EXPECT_TRUE(PathExists(L"C:\\VELTOR Test\\Apps\\Suite\\Neighbour\\neighbour.exe"));
+    EXPECT_TRUE(PathExists(L"C:\\VELTOR Test\\Apps\\Suite\\veltor.exe"));
+    EXPECT_FALSE(PathExists(Expand(L"{pf}\\VELTOR")));
+    window.Click(IDC_CLOSE_BUTTON);
+    EXPECT_TRUE(window.WaitForExit());
+}
+
 TEST_F(RemoveCommand, CancelChangesNothing)
 {
     FullInstallation();
