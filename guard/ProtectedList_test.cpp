@@ -389,10 +389,12 @@ TEST_F(ProtectedList, APlacingThatComesBackToItselfEnds)
     const FolderLineage docs = LineageOf(L"C:\\VELTOR Test\\Docs");
     ASSERT_FALSE(docs.ids.empty());
     ASSERT_EQ(0u, GetLogicalDrives() & (1u << (L'Q' - L'A'))) << "drive Q: is there in this session";
-    const ScopedShareRecord loop(L"VELTOR Loop", L"Q:\\Data");
     const ScopedShareRecord other(L"VELTOR Other", L"C:\\VELTOR Test");
     ScopedRegistryValue setting(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", L"CommonW6432Dir");
     ASSERT_TRUE(ReadProtectedFolders().complete) << "incomplete before any row";
+    // A shared folder is protected itself, so this record is placed in every
+    // row too: through the letter mapped in that row.
+    const ScopedShareRecord loop(L"VELTOR Loop", L"Q:\\Data");
     const wchar_t kRedirector[] = L"\\Device\\LanmanRedirector\\;Q:0000000000012345";
     struct { const char* road; const wchar_t* share; const wchar_t* setting; bool complete; } const rows[] = {
         { "the letter mapped to its own administrative share", L"\\fileserver\\Q$", L"Q:\\Docs", false },
