@@ -377,46 +377,6 @@ TEST_F(ProtectedList, DriveLettersOfAUsersSessionAreExplainedOrUnknown)
     EXPECT_TRUE(IsProtectedFolder(other, folders)) << "the letter's own record";
 }
 
-// A placing that comes back to where it was, through a letter of this
-// session and a share, ends: such a place is unknown and the list is
-// incomplete, where before the placing went round until the stack ran out.
-// The same letter mapped to a share of this machine that leads elsewhere is
-// placed there, and the list is complete. A machine setting names the place:
-// it is placed as this session sees it.
-TEST_F(ProtectedList, APlacingThatComesBackToItselfEnds)
-{
-    CreateFolders(L"C:\\VELTOR Test\\Docs");
-    const FolderLineage docs = LineageOf(L"C:\\VELTOR Test\\Docs");
-    ASSERT_FALSE(docs.ids.empty());
-    ASSERT_EQ(0u, GetLogicalDrives() & (1u << (L'Q' - L'A'))) << "drive Q: is there in this session";
-    const ScopedShareRecord other(L"VELTOR Other", L"C:\\VELTOR Test");
-    ScopedRegistryValue setting(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", L"CommonW6432Dir");
-    ASSERT_TRUE(ReadProtectedFolders().complete) << "incomplete before any row";
-    // A shared folder is protected itself, so this record is placed in every
-    // row too: through the letter mapped in that row.
-    const ScopedShareRecord loop(L"VELTOR Loop", L"Q:\\Data");
-    const wchar_t kRedirector[] = L"\\Device\\LanmanRedirector\\;Q:0000000000012345";
-    struct { const char* road; const wchar_t* share; const wchar_t* setting; bool complete; } const rows[] = {
-        { "the letter mapped to its own administrative share", L"\\fileserver\\Q$", L"Q:\\Docs", false },
-        { "a share whose folder lies on the letter that maps to it", L"\\fileserver\\VELTOR Loop", L"Q:\\Docs", false },
-        { "the same, named through the share", L"\\fileserver\\VELTOR Loop", L"\\\\fileserver\\VELTOR Loop\\Docs", false },
-        { "control: a share that leads to a folder of this machine", L"\\fileserver\\VELTOR Other", L"Q:\\Docs", true },
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(row.road);
-        std::unique_ptr<ScopedSessionDrive> drive;
-        ASSERT_NO_FATAL_FAILURE(drive.reset(new ScopedSessionDrive(L'Q', std::wstring(kRedirector) + row.share)));
-        ASSERT_NO_FATAL_FAILURE(setting.SetText(row.setting));
-        const ProtectedFolders folders = ReadProtectedFolders();
-        EXPECT_EQ(row.complete, folders.complete);
-        if (row.complete)
-        {
-            EXPECT_TRUE(IsProtectedFolder(docs, folders));
-        }
-    }
-}
-
 // A folder the machine's settings, or the list of profiles, name on a drive
 // letter this session does not have could be there in another session, or
 // once the drive comes: unknown, where it was read as nothing before. The
@@ -966,4 +926,46 @@ TEST_F(ProtectedList, EveryProfileGetsTheKnownFoldersOfTheRunningUser)
     EXPECT_TRUE(folders.complete) << testing::PrintToString(std::wstring(folders.firstUnknown));
     EXPECT_TRUE(IsProtectedFolder(folder, folders));
     DeleteKeyTree(profileKey);
+}
+
+// A placing that comes back to where it was, through a letter of this
+// session and a share, ends: such a place is unknown and the list is
+// incomplete, where before the placing went round until the stack ran out.
+// The same letter mapped to a share of this machine that leads elsewhere is
+// placed there, and the list is complete. A machine setting names the place:
+// it is placed as this session sees it. (Last of these tests: under the
+// emulated 32-bit Wine, a process that made and took away such a drive
+// record was seen to hang when it next asked for a volume's names.)
+TEST_F(ProtectedList, APlacingThatComesBackToItselfEnds)
+{
+    CreateFolders(L"C:\\VELTOR Test\\Docs");
+    const FolderLineage docs = LineageOf(L"C:\\VELTOR Test\\Docs");
+    ASSERT_FALSE(docs.ids.empty());
+    ASSERT_EQ(0u, GetLogicalDrives() & (1u << (L'Q' - L'A'))) << "drive Q: is there in this session";
+    const ScopedShareRecord other(L"VELTOR Other", L"C:\\VELTOR Test");
+    ScopedRegistryValue setting(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", L"CommonW6432Dir");
+    ASSERT_TRUE(ReadProtectedFolders().complete) << "incomplete before any row";
+    // A shared folder is protected itself, so this record is placed in every
+    // row too: through the letter mapped in that row.
+    const ScopedShareRecord loop(L"VELTOR Loop", L"Q:\\Data");
+    const wchar_t kRedirector[] = L"\\Device\\LanmanRedirector\\;Q:0000000000012345";
+    struct { const char* road; const wchar_t* share; const wchar_t* setting; bool complete; } const rows[] = {
+        { "the letter mapped to its own administrative share", L"\\fileserver\\Q$", L"Q:\\Docs", false },
+        { "a share whose folder lies on the letter that maps to it", L"\\fileserver\\VELTOR Loop", L"Q:\\Docs", false },
+        { "the same, named through the share", L"\\fileserver\\VELTOR Loop", L"\\\\fileserver\\VELTOR Loop\\Docs", false },
+        { "control: a share that leads to a folder of this machine", L"\\fileserver\\VELTOR Other", L"Q:\\Docs", true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.road);
+        std::unique_ptr<ScopedSessionDrive> drive;
+        ASSERT_NO_FATAL_FAILURE(drive.reset(new ScopedSessionDrive(L'Q', std::wstring(kRedirector) + row.share)));
+        ASSERT_NO_FATAL_FAILURE(setting.SetText(row.setting));
+        const ProtectedFolders folders = ReadProtectedFolders();
+        EXPECT_EQ(row.complete, folders.complete);
+        if (row.complete)
+        {
+            EXPECT_TRUE(IsProtectedFolder(docs, folders));
+        }
+    }
 }
