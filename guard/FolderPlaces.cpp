@@ -7,7 +7,6 @@
 #include "host/base/GrowingText.h"
 #include "host/base/PathJoin.h"
 #include "host/base/ScopedHandles.h"
-#include "guard/VolumePaths.h"
 #include "host/files/PlaceLineage.h"
 
 const Answer<CString>& Lookups::NetworkOfDrive(wchar_t letter)
@@ -212,15 +211,6 @@ void ResolveStep(const CString& text, ProtectedFolders& folders, Lookups& lookup
         ResolveDeviceForm(text, drivePath, folders, lookups, out);
         return;
     }
-    CString volume, rest;
-    if (SplitVolumePath(text, volume, rest))
-    {
-        // Where the removal reaches the volume: at its drive letter, or nowhere.
-        const Answer<CString> root = JudgeVolumePaths(ReadVolumeMountPaths(volume));
-        if (folders.Take(root))
-            ResolveInto(rest.IsEmpty() ? root.Value() : JoinPath(root.Value(), rest), folders, lookups, out);
-        return;
-    }
     NetworkPath network;
     if (IsDeviceForm(text))
     {
@@ -383,10 +373,6 @@ Answer<CString> JudgeLinkTarget(const CString& linkPlace, const LinkText& text)
     }
     if (wcsncmp(target, L"\\??\\", 4) == 0 && IsDrivePath(target.Mid(4)))
         return Answer<CString>::Of(target.Mid(4));
-    // A volume mounted at the link's place, by its own name: placed at its drive letter.
-    CString volume, rest;
-    if (SplitVolumePath(target, volume, rest))
-        return Answer<CString>::Of(rest.IsEmpty() ? volume : JoinPath(volume, rest));
     return Answer<CString>::Unknown();
 }
 
@@ -394,24 +380,18 @@ namespace
 {
 
 // A link's target as a local drive path: a share of this machine's by its
-// folder, a volume by its drive letter; Unknown for anything else.
+// folder; Unknown for anything else.
 Answer<CString> LocalTarget(const Answer<CString>& leads)
 {
     if (!leads.Found() || IsDrivePath(leads.Value()))
         return leads.Found() ? leads : Answer<CString>::Unknown();
     NetworkPath network;
-    CString volume, rest;
-    Answer<CString> root = Answer<CString>::Unknown();
-    if (SplitVolumePath(leads.Value(), volume, rest))
-        root = JudgeVolumePaths(ReadVolumeMountPaths(volume));
-    else if (SplitNetworkPath(leads.Value(), network))
-    {
-        root = JudgeShare(network, CString(), ReadShareRecord(network.share));
-        rest = network.rest;
-    }
+    if (!SplitNetworkPath(leads.Value(), network))
+        return Answer<CString>::Unknown();
+    const Answer<CString> root = JudgeShare(network, CString(), ReadShareRecord(network.share));
     if (!root.Found())
         return Answer<CString>::Unknown();
-    return Answer<CString>::Of(rest.IsEmpty() ? root.Value() : JoinPath(root.Value(), rest));
+    return Answer<CString>::Of(network.rest.IsEmpty() ? root.Value() : JoinPath(root.Value(), network.rest));
 }
 
 } // namespace

@@ -90,14 +90,13 @@ bool IsPlainListedFolder(DWORD attributes);
 // Where the link at linkPlace (a drive path) leads, from what it says: a
 // drive path ("\??\C:\Data", or a relative target read against the link's
 // folder), or a network path ("\??\UNC\host\share\..."), which is placed
-// through this machine's share of its name and never opened, or a volume by
-// its own name ("\\?\Volume{...}\", one mounted at the link's place), which
-// is placed where the volume has a drive letter. Any other form is unknown.
+// through this machine's share of its name and never opened. A volume named
+// by its own name ("\??\Volume{...}\") and any other form are unknown.
 Answer<CString> JudgeLinkTarget(const CString& linkPlace, const LinkText& text);
 
 // Where folder (a drive path) is on a way with no link, for a file in it to
 // be opened there: each link on the way (or at it) followed by what it says,
-// a share of this machine's by its folder, a volume by its drive letter. Where
+// a share of this machine's by its folder. Where
 // the platform follows every link on open (Wine), the way as it stands, which
 // its opens go through as Windows would. Unknown for a link that leads
 // nowhere local, or a way that passes too many.

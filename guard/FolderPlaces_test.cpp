@@ -1,7 +1,6 @@
 // The plain decisions of placing a protected folder: links, and known folders by their definitions.
 #include "guard/FolderPlaces.h"
 #include "guard/KnownFolders.h"
-#include "guard/VolumePaths.h"
 #include "host/system/KnownFolderManager.h"
 
 #include <gtest/gtest.h>
@@ -127,8 +126,7 @@ TEST(LinkTargets, JudgedByWhatTheLinkSays)
         { "relative, above the root", says(L"..\\..\\..\\..\\Data", true), Answered::Found, L"C:\\Data" },
         { "relative, yet naming a drive", says(L"D:\\Data", true), Answered::Unknown, L"" },
         { "relative, yet rooted", says(L"\\Data", true), Answered::Unknown, L"" },
-        { "a volume mounted there, by its own name", says(L"\\??\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\"),
-          Answered::Found, L"\\\\?\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\" },
+        { "a volume by its own name", says(L"\\??\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\"), Answered::Unknown, L"" },
         { "a share without its name", says(L"\\??\\UNC\\host"), Answered::Unknown, L"" },
         { "a device", says(L"\\Device\\HarddiskVolume2\\Data"), Answered::Unknown, L"" },
     };
@@ -161,57 +159,5 @@ TEST(LinkTargets, TheRoadFromWhatTheSystemAnswered)
     {
         SCOPED_TRACE(row.answers);
         EXPECT_EQ(row.expected, ChooseLinkRoad(row.openedAsLink, row.says));
-    }
-}
-
-// A volume named by its own name is where its drive letter is; one mounted
-// only at folders is reached by no removal, which passes no link.
-TEST(VolumePaths, AVolumeIsWhereItsDriveLetterIs)
-{
-    struct { const wchar_t* text; bool split; const wchar_t* volume; const wchar_t* rest; } const forms[] = {
-        { L"\\\\?\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\Users\\bob", true,
-          L"\\\\?\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\", L"Users\\bob" },
-        { L"\\??\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\", true,
-          L"\\\\?\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\", L"" },
-        { L"\\\\?\\Volume{01234567-89ab-cdef-0123-456789abcdef}", true,
-          L"\\\\?\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\", L"" },
-        { L"\\\\?\\Volume{01234567}x\\Users", false, L"", L"" },
-        { L"\\\\?\\C:\\Users", false, L"", L"" },
-        { L"Volume{01234567-89ab-cdef-0123-456789abcdef}\\Users", false, L"", L"" },
-    };
-    for (const auto& form : forms)
-    {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(form.text)));
-        CString volume, rest;
-        EXPECT_EQ(form.split, SplitVolumePath(form.text, volume, rest));
-        if (form.split)
-        {
-            EXPECT_STREQ(form.volume, volume);
-            EXPECT_STREQ(form.rest, rest);
-        }
-    }
-
-    auto paths = [](std::initializer_list<const wchar_t*> list) {
-        CStringArray made;
-        for (const wchar_t* path : list)
-            made.Add(path);
-        return Answer<CStringArray>::Of(made);
-    };
-    struct { const char* what; Answer<CStringArray> mountedAt; Answered expected; const wchar_t* root; } const rows[] = {
-        { "a drive letter", paths({ L"D:\\" }), Answered::Found, L"D:\\" },
-        { "a folder and a drive letter", paths({ L"C:\\Mounted\\Data\\", L"E:\\" }), Answered::Found, L"E:\\" },
-        { "only a folder", paths({ L"C:\\Mounted\\Data\\" }), Answered::None, L"" },
-        { "mounted nowhere", paths({}), Answered::None, L"" },
-        { "the list not read", Answer<CStringArray>::Unknown(), Answered::Unknown, L"" },
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(row.what);
-        const Answer<CString> root = JudgeVolumePaths(row.mountedAt);
-        EXPECT_EQ(row.expected, root.Kind());
-        if (row.expected == Answered::Found)
-        {
-            EXPECT_STREQ(row.root, root.Value());
-        }
     }
 }

@@ -19,7 +19,6 @@
 #include "host/files/PlaceLineage.h"
 #include "host/system/SystemFolders.h"
 #include "guard/VariableExpansion.h"
-#include "guard/VolumePaths.h"
 
 namespace
 {
@@ -224,17 +223,8 @@ void KeepBeyondLink(const CString& place, int linkEnd, int index, ULONGLONG open
         if (OpenToLook(L"\\\\?\\" + link, 0, target) == Answered::Found)
             leads = ReadFolderPlace(target.Get(), link);
     }
-    // A volume mounted there is a step to its own root, at its drive letter
-    // (one with none is reached by no removal); a share is where this
-    // machine's share of that name leads.
     NetworkPath network;
-    CString volume, rest;
-    if (leads.Found() && SplitVolumePath(leads.Value(), volume, rest))
-    {
-        const Answer<CString> root = JudgeVolumePaths(ReadVolumeMountPaths(volume));
-        leads = root.Found() ? Answer<CString>::Of(rest.IsEmpty() ? root.Value() : JoinPath(root.Value(), rest)) : root;
-    }
-    else if (leads.Found() && !IsDrivePath(leads.Value()))
+    if (leads.Found() && !IsDrivePath(leads.Value()))
         leads = SplitNetworkPath(leads.Value(), network) ? lookups.network.Place(network, folders.windows)
                                                          : Answer<CString>::Unknown();
     if (folders.Take(leads))

@@ -408,23 +408,6 @@ TEST_F(ProtectedList, AMachineSettingOnADriveNotHereIsUnknown)
     }
 }
 
-// A volume named by its own name is placed at its drive letter, and never
-// opened by that name: a folder below C:'s volume name is protected at C:.
-TEST_F(ProtectedList, AVolumeNamedByItsOwnNameIsPlacedAtItsDriveLetter)
-{
-    CreateFolders(L"C:\\VELTOR Test\\Docs");
-    const FolderLineage docs = LineageOf(L"C:\\VELTOR Test\\Docs");
-    ASSERT_FALSE(docs.ids.empty());
-    wchar_t volume[64] = L"";
-    ASSERT_TRUE(GetVolumeNameForVolumeMountPointW(L"C:\\", volume, 64)) << "C: has no volume name: " << GetLastError();
-    ScopedFolderSetting setting;
-    ASSERT_FALSE(IsProtectedFolder(docs, ReadProtectedFolders())) << "protected before any setting names it";
-    ASSERT_NO_FATAL_FAILURE(setting.SetText(std::wstring(volume) + L"VELTOR Test\\Docs"));
-    const ProtectedFolders folders = ReadProtectedFolders();
-    EXPECT_TRUE(folders.complete) << testing::PrintToString(std::wstring(folders.firstUnknown));
-    EXPECT_TRUE(IsProtectedFolder(docs, folders));
-}
-
 // What the host keeps for others is protected and named for what it is: a
 // folder this machine shares, another program's registered folder (in the
 // 32-bit view too) and the folder of the uninstaller another program
@@ -933,9 +916,7 @@ TEST_F(ProtectedList, EveryProfileGetsTheKnownFoldersOfTheRunningUser)
 // incomplete, where before the placing went round until the stack ran out.
 // The same letter mapped to a share of this machine that leads elsewhere is
 // placed there, and the list is complete. A machine setting names the place:
-// it is placed as this session sees it. (Last of these tests: under the
-// emulated 32-bit Wine, a process that made and took away such a drive
-// record was seen to hang when it next asked for a volume's names.)
+// it is placed as this session sees it.
 TEST_F(ProtectedList, APlacingThatComesBackToItselfEnds)
 {
     CreateFolders(L"C:\\VELTOR Test\\Docs");

@@ -94,30 +94,6 @@ Answer<CString> ReadListedName(const CString& full)
     return find.IsValid() ? Answer<CString>::Of(CString(listed.cFileName)) : Answer<CString>::Unknown();
 }
 
-Answer<CStringArray> ReadVolumeMountPaths(const CString& volume)
-{
-    WideBuffer buffer;
-    DWORD needed = MAX_PATH;
-    for (int attempt = 0; attempt < 4; ++attempt)
-    {
-        if (!buffer.Reserve(needed + 1))
-            return Answer<CStringArray>::Unknown();
-        DWORD length = 0;
-        if (GetVolumePathNamesForVolumeNameW(volume, buffer.Data(), needed + 1, &length))
-        {
-            // A list of names, each ended, the list ended by an empty one.
-            CStringArray paths;
-            for (const wchar_t* name = buffer.Data(); *name; name += wcslen(name) + 1)
-                paths.Add(name);
-            return Answer<CStringArray>::Of(paths);
-        }
-        if (GetLastError() != ERROR_MORE_DATA || length <= needed)
-            break;
-        needed = length;
-    }
-    return Answer<CStringArray>::Unknown();
-}
-
 Answer<CString> ReadDriveDevice(wchar_t letter)
 {
     const wchar_t drive[] = { letter, L':', L'\0' };

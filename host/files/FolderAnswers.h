@@ -53,8 +53,3 @@ Answer<CString> ReadListedName(const CString& full);
 // drive's root answers (Wine records no drive made since it started). A drive
 // with a device recorded is never opened: a mapped drive is never reached.
 Answer<CString> ReadDriveDevice(wchar_t letter);
-
-// The paths the volume named volume ("\\?\Volume{...}\") is mounted at, as
-// the system lists them (drive roots, folders); asked of this machine's own
-// mount manager, the volume never opened.
-Answer<CStringArray> ReadVolumeMountPaths(const CString& volume);
