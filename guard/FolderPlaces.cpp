@@ -386,12 +386,10 @@ Answer<CString> LocalTarget(const Answer<CString>& leads)
     if (!leads.Found() || IsDrivePath(leads.Value()))
         return leads.Found() ? leads : Answer<CString>::Unknown();
     NetworkPath network;
-    if (!SplitNetworkPath(leads.Value(), network))
-        return Answer<CString>::Unknown();
-    const Answer<CString> root = JudgeShare(network, CString(), ReadShareRecord(network.share));
-    if (!root.Found())
-        return Answer<CString>::Unknown();
-    return Answer<CString>::Of(network.rest.IsEmpty() ? root.Value() : JoinPath(root.Value(), network.rest));
+    NetworkPlaces shares;
+    const Answer<CString> local =
+        SplitNetworkPath(leads.Value(), network) ? shares.Place(network, CString()) : Answer<CString>::Unknown();
+    return local.Found() ? local : Answer<CString>::Unknown();
 }
 
 } // namespace
