@@ -48,6 +48,7 @@ void KeptFolders::Add(const CString& path, const Refusal& refusal)
     }
     m_paths.Add(path);
     m_whys.push_back(static_cast<int>(refusal.why));
+    m_inners.push_back(static_cast<int>(refusal.inner));
     m_places.Add(refusal.place);
     m_sources.Add(refusal.source);
 }
@@ -56,6 +57,7 @@ Refusal KeptFolders::Why(int i) const
 {
     Refusal refusal;
     refusal.why = static_cast<Refusal::Why>(m_whys[static_cast<size_t>(i)]);
+    refusal.inner = static_cast<Refusal::Why>(m_inners[static_cast<size_t>(i)]);
     refusal.place = m_places[i];
     refusal.source = m_sources[i];
     return refusal;

@@ -40,6 +40,7 @@ public:
 private:
     CStringArray m_paths;
     GrowingList<int> m_whys;
+    GrowingList<int> m_inners;
     CStringArray m_places;
     CStringArray m_sources;
 };

@@ -3,6 +3,8 @@
 
 #include <cwchar>
 
+#include <lm.h>
+
 #include "host/base/DrivePath.h"
 #include "host/base/NameCompare.h"
 
@@ -83,6 +85,45 @@ Answer<CString> JudgeShare(const NetworkPath& path, const CString& windows, cons
     if (SameName(share, L"ADMIN$"))
         return windows.IsEmpty() ? Answer<CString>::Unknown() : Answer<CString>::Of(windows);
     return Answer<CString>::None();
+}
+
+namespace
+{
+
+// The service's own word that it serves nothing: none on this system
+// (Wine has no server service), or stopped.
+bool ServesNothing(DWORD status)
+{
+    return status == ERROR_NOT_SUPPORTED || status == NERR_ServerNotStarted;
+}
+
+} // namespace
+
+bool IsFolderShare(DWORD type)
+{
+    // The kind is the low byte (STYPE_MASK); the flags above it say special or temporary.
+    return (type & 0xFF) == STYPE_DISKTREE;
+}
+
+ShareRecord JudgeServedShare(DWORD status, DWORD type, const CString& path)
+{
+    ShareRecord record;
+    if (status == NERR_Success)
+    {
+        record.state = IsFolderShare(type) ? Answered::Found : Answered::None;
+        if (IsFolderShare(type))
+            record.lines.Add(L"Path=" + path);
+        return record;
+    }
+    record.state = status == NERR_NetNameNotFound || ServesNothing(status) ? Answered::None : Answered::Unknown;
+    return record;
+}
+
+Answered JudgeServedShareList(DWORD status)
+{
+    if (status == NERR_Success)
+        return Answered::Found;
+    return ServesNothing(status) ? Answered::None : Answered::Unknown;
 }
 
 Answer<CString> NetworkPathOfDevice(const CString& device)

@@ -33,6 +33,22 @@ bool SplitNetworkPath(const CString& text, NetworkPath& path);
 // whose server part is the redirector's name), are unknown.
 Answer<CString> JudgeShare(const NetworkPath& path, const CString& windows, const ShareRecord& record);
 
+// The record a share without a registry record has where this machine's
+// server service serves it for the time being, from what the service
+// answered about it (status, and with success its type and path): Found
+// with its path for a folder it serves; None where it serves no such share,
+// serves it as no folder (a printer, IPC$), or serves nothing at all (no
+// server service on this system, or it is stopped); Unknown for any other answer.
+ShareRecord JudgeServedShare(DWORD status, DWORD type, const CString& path);
+
+// Whether the server service's list of what it serves now can be taken:
+// Found with success; None where it serves nothing at all (no server service
+// on this system, or it is stopped); Unknown for any other answer.
+Answered JudgeServedShareList(DWORD status);
+
+// Whether a share the service serves, of that type, is a folder.
+bool IsFolderShare(DWORD type);
+
 // What a drive letter of this session leads to, from the device the system
 // records for it (QueryDosDevice): Found with the network path a network
 // drive maps ("\Device\LanmanRedirector\;Q:0...\server\share",

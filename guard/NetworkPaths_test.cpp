@@ -94,6 +94,59 @@ TEST(NetworkPaths, TheFolderAShareOfThisMachineServes)
     EXPECT_EQ(Answered::Unknown, JudgeShare(admin, L"", absent).Kind()) << "the Windows folder not known";
 }
 
+// A share with no record is placed where the server service says it serves
+// it for the time being; only the service's "no such share", or its word
+// that it serves nothing at all (no service, as under Wine, or stopped),
+// means none. The service's numbers are written out as Windows answers them.
+TEST(NetworkPaths, AShareServedWithoutARecordIsPlacedWhereTheServiceSays)
+{
+    const DWORD kSuccess = 0, kNoSuchShare = 2310, kNotSupported = 50, kServerNotStarted = 2114, kAccessDenied = 5,
+                kRpcUnavailable = 1722;
+    const DWORD kDisk = 0, kPrinter = 1, kIpc = 3, kTemporary = 0x40000000, kSpecial = 0x80000000;
+    struct { const char* what; const wchar_t* share; DWORD status; DWORD type; const wchar_t* path; Answered expected;
+             const wchar_t* folder; } const rows[] = {
+        { "a folder shared for the time being", L"Team", kSuccess, kDisk | kTemporary, L"C:\\Srv\\Team", Answered::Found,
+          L"C:\\Srv\\Team" },
+        { "a folder shared as usual", L"Data", kSuccess, kDisk, L"D:\\Data", Answered::Found, L"D:\\Data" },
+        { "an administrative share", L"E$", kSuccess, kDisk | kSpecial, L"E:\\", Answered::Found, L"E:\\" },
+        { "a printer", L"Laser", kSuccess, kPrinter, L"", Answered::None, L"" },
+        { "IPC$", L"IPC$", kSuccess, kIpc | kSpecial, L"", Answered::None, L"" },
+        { "a folder on no drive", L"Team", kSuccess, kDisk, L"", Answered::Unknown, L"" },
+        { "no such share", L"Team", kNoSuchShare, 0, L"", Answered::None, L"" },
+        { "no such share, named as a drive's", L"F$", kNoSuchShare, 0, L"", Answered::Found, L"F:\\" },
+        { "no server service here", L"Team", kNotSupported, 0, L"", Answered::None, L"" },
+        { "the server stopped", L"Team", kServerNotStarted, 0, L"", Answered::None, L"" },
+        { "refused", L"Team", kAccessDenied, 0, L"", Answered::Unknown, L"" },
+        { "the service not answering", L"Team", kRpcUnavailable, 0, L"", Answered::Unknown, L"" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        NetworkPath path;
+        path.server = L"host";
+        path.share = row.share;
+        const Answer<CString> folder = JudgeShare(path, L"C:\\windows", JudgeServedShare(row.status, row.type, row.path));
+        EXPECT_EQ(row.expected, folder.Kind());
+        if (row.expected == Answered::Found)
+        {
+            EXPECT_STREQ(row.folder, folder.Value());
+        }
+    }
+
+    struct { DWORD status; Answered expected; } const lists[] = {
+        { kSuccess, Answered::Found },
+        { kNotSupported, Answered::None },
+        { kServerNotStarted, Answered::None },
+        { kAccessDenied, Answered::Unknown },
+        { kRpcUnavailable, Answered::Unknown },
+        { 234, Answered::Unknown },  // still "more data" when the rounds ran out
+    };
+    for (const auto& list : lists)
+        EXPECT_EQ(list.expected, JudgeServedShareList(list.status)) << list.status;
+    EXPECT_TRUE(IsFolderShare(kDisk | kTemporary | kSpecial));
+    EXPECT_FALSE(IsFolderShare(kPrinter | kTemporary));
+}
+
 // What a drive letter of this session leads to, from the device the system
 // records for it: a network redirector's names the share it maps; a volume,
 // or another name for a local folder, is this machine's own.

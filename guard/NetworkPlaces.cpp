@@ -1,14 +1,25 @@
-// Network paths placed on the local disk through this machine's own share records.
+// Network paths placed on the local disk through the shares this machine records or serves.
 #include "guard/NetworkPlaces.h"
 
 #include "host/base/PathJoin.h"
+#include "host/system/ServedShares.h"
+
+ShareRecord ReadShare(const CString& share)
+{
+    ShareRecord record = ReadShareRecord(share);
+    if (record.state != Answered::None)
+        return record;
+    ServedShare served;
+    const DWORD status = AskServedShare(share, served);
+    return JudgeServedShare(status, served.type, served.path);
+}
 
 const ShareRecord& NetworkPlaces::Record(const CString& share)
 {
     const CString key = PathKey(share);
     if (const ShareRecord* known = m_records.Find(key))
         return *known;
-    m_records.Add(key, ReadShareRecord(share));
+    m_records.Add(key, ReadShare(share));
     return *m_records.Find(key);
 }
 

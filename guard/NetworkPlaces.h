@@ -1,5 +1,5 @@
 // Where on the local disk network paths lead: through the shares this
-// machine records, judged by the rules of NetworkPaths, each share's record
+// machine records or serves, judged by the rules of NetworkPaths, each share's record
 // read once per reading. Nothing is sent onto the network.
 #pragma once
 
@@ -8,6 +8,10 @@
 #include "afx/afxstr.h"
 #include "guard/NetworkPaths.h"
 #include "host/base/IdCollections.h"
+
+// What this machine knows of share: its server's record, or where it has
+// none, what its server service serves by that name for the time being.
+ShareRecord ReadShare(const CString& share);
 
 class NetworkPlaces
 {

@@ -3,12 +3,15 @@
 
 #include <cwchar>
 
+#include <lm.h>
+
 #include "guard/NetworkPaths.h"
 #include "host/base/DrivePath.h"
 #include "host/base/NameCompare.h"
 #include "host/base/PathJoin.h"
 #include "host/base/ScopedHandles.h"
 #include "host/registry/RegistryAnswers.h"
+#include "host/system/ServedShares.h"
 #include "host/system/ThisMachine.h"
 
 namespace
@@ -183,7 +186,11 @@ Answer<CString> FolderOfCommand(const CString& command)
     return Answer<CString>::Of(program.Left(separator == 2 ? 3 : separator));
 }
 
-void AddSharedFolders(FolderNames& names)
+namespace
+{
+
+// The folders of the shares the server records, under its key.
+void AddRecordedShares(FolderNames& names)
 {
     ScopedRegKey shares;
     if (!names.Take(OpenKeyToRead(HKEY_LOCAL_MACHINE, kServerSharesKey, shares)))
@@ -195,6 +202,39 @@ void AddSharedFolders(FolderNames& names)
         if (names.Take(folder))
             names.AddAs(folder.Value(), L"shared as " + share);
     });
+}
+
+// The folders the server service serves now: a share made for the time
+// being has no record, and only the service knows it.
+void AddServedFolders(FolderNames& names)
+{
+    const CString reading = names.reading;
+    names.reading = L"the shares this machine's server serves";
+    const ServedShareList served = AskServedShares();
+    if (names.Take(JudgeServedShareList(served.status)))
+    {
+        for (size_t i = 0; i < served.shares.size(); ++i)
+        {
+            const ServedShare& share = served.shares[i];
+            if (!IsFolderShare(share.type))
+                continue;
+            NetworkPath path;
+            path.share = share.name;
+            const Answer<CString> folder =
+                JudgeShare(path, CString(), JudgeServedShare(NERR_Success, share.type, share.path));
+            if (names.Take(folder))
+                names.AddAs(folder.Value(), L"shared as " + share.name);
+        }
+    }
+    names.reading = reading;
+}
+
+} // namespace
+
+void AddSharedFolders(FolderNames& names)
+{
+    AddRecordedShares(names);
+    AddServedFolders(names);
 }
 
 void AddRegisteredPrograms(HKEY root, REGSAM view, const VariableTable& variables, FolderNames& names)

@@ -22,7 +22,8 @@ bool IsVeltorsOwn(const CString& keyName, const CString& displayName);
 Answer<CString> FolderOfCommand(const CString& command);
 
 // Every folder this machine shares, as its server records them
-// (LanmanServer\Shares), each "shared as" its share's name.
+// (LanmanServer\Shares) and as its server service serves them now (a share
+// made for the time being has no record), each "shared as" its share's name.
 void AddSharedFolders(FolderNames& names);
 
 // The folders of the programs registered under root (HKLM in the view that

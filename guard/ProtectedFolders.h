@@ -73,10 +73,12 @@ struct Refusal
         Gone,            // found, and no longer there when the scan came to hold it
         WindowsOwned,    // Windows itself installed it: its owner is Windows' servicing account
         OwnerNotRead,    // who owns it could not be read
+        KeptInPart,      // the rest of it was deleted; place, inside it, was kept for inner
     };
     Why why = Why::Allowed;
     CString place;
     CString source;
+    Why inner = Why::Allowed;
 };
 
 // Why a folder with this owner (a SID's text, as the system answered) is

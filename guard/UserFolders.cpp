@@ -5,6 +5,7 @@
 
 #include "guard/FolderPlaces.h"
 #include "guard/NetworkPaths.h"
+#include "guard/NetworkPlaces.h"
 #include "guard/OthersFolders.h"
 #include "guard/UserVariables.h"
 #include "host/base/DrivePath.h"
@@ -108,7 +109,7 @@ Answer<CString> LocalProfileFolder(const CString& home, FolderNames& names, bool
         NetworkPath network;
         if (SplitNetworkPath(place, network))
         {
-            const Answer<CString> folder = JudgeShare(network, CString(), ReadShareRecord(network.share));
+            const Answer<CString> folder = JudgeShare(network, CString(), ReadShare(network.share));
             if (!folder.Found())
                 return Answer<CString>::Unknown();
             place = network.rest.IsEmpty() ? folder.Value() : JoinPath(folder.Value(), network.rest);

@@ -37,6 +37,7 @@ struct Level
     DWORD batchBytes;
     DWORD next;        // offset of the next entry in batch
     bool restart;      // no batch read yet
+    bool keep;         // it holds a folder that is kept: it stays, emptied of the rest
 };
 
 enum class Next
@@ -49,6 +50,7 @@ enum class Next
 class TreeWalk
 {
 public:
+    explicit TreeWalk(InnerFolderJudge judge) : m_judge(judge) {}
     ~TreeWalk()
     {
         while (m_depth > 0)
@@ -58,6 +60,8 @@ public:
     }
 
     bool Run(PinnedFolder& top);
+    const CString& KeptInside() const { return m_keptInside; }
+    Refusal::Why KeptWhy() const { return m_keptWhy; }
 
 private:
     bool Push(HANDLE folder, ULONGLONG id, DWORD pathLength);
@@ -69,7 +73,11 @@ private:
     bool DeleteEntry(const FILE_ID_BOTH_DIR_INFO& entry, bool link);
     bool EnterFolder(const FILE_ID_BOTH_DIR_INFO& entry);
     bool RemoveEmptiedFolder();
+    void KeepFolder(const FILE_ID_BOTH_DIR_INFO& entry, Refusal::Why why);
 
+    InnerFolderJudge m_judge;
+    CString m_keptInside;
+    Refusal::Why m_keptWhy = Refusal::Why::Allowed;
     Level* m_levels = nullptr;
     int m_depth = 0;
     int m_capacity = 0;
@@ -95,7 +103,7 @@ bool TreeWalk::Push(HANDLE folder, ULONGLONG id, DWORD pathLength)
         m_levels = grown;
         m_capacity = capacity;
     }
-    m_levels[m_depth++] = Level{ folder, id, pathLength, nullptr, 0, 0, true };
+    m_levels[m_depth++] = Level{ folder, id, pathLength, nullptr, 0, 0, true, false };
     return true;
 }
 
@@ -175,16 +183,39 @@ bool TreeWalk::DeleteEntry(const FILE_ID_BOTH_DIR_INFO& entry, bool link)
     return status == kStatusSuccess && DeleteThroughHandle(handle.Get(), facts);
 }
 
+// Leaves the entry's folder whole, and every folder that holds it in the tree.
+void TreeWalk::KeepFolder(const FILE_ID_BOTH_DIR_INFO& entry, Refusal::Why why)
+{
+    for (int i = 0; i < m_depth; ++i)
+        m_levels[i].keep = true;
+    if (!m_keptInside.IsEmpty())
+        return;
+    const DWORD topLength = m_levels[0].pathLength;
+    const DWORD parentLength = m_levels[m_depth - 1].pathLength;
+    CString relative(m_path.Data() + topLength, static_cast<int>(parentLength - topLength));
+    relative += L'\\';
+    relative += CString(entry.FileName, static_cast<int>(entry.FileNameLength / sizeof(wchar_t)));
+    m_keptInside = relative.Mid(1);
+    m_keptWhy = why;
+}
+
 bool TreeWalk::EnterFolder(const FILE_ID_BOTH_DIR_INFO& entry)
 {
     ScopedFileHandle folder;
     HandleFacts facts;
-    const LONG status = OpenListed(entry, FILE_LIST_DIRECTORY | kDeleteAccess, kShareNoDelete,
+    const LONG status = OpenListed(entry, FILE_LIST_DIRECTORY | READ_CONTROL | kDeleteAccess, kShareNoDelete,
                                    FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT, false, folder, facts);
     if (status == kStatusNotFound)
         return true;
     if (status != kStatusSuccess)
         return false;
+    // Asked on the handle held for its deletion: one query a folder.
+    const Refusal::Why why = m_judge(folder.Get());
+    if (why != Refusal::Why::Allowed)
+    {
+        KeepFolder(entry, why);
+        return true;
+    }
     const DWORD pathLength = JoinPath(m_path, m_levels[m_depth - 1].pathLength, entry.FileName,
                                       entry.FileNameLength / sizeof(wchar_t));
     return pathLength > 0 && Push(folder.Release(), facts.id, pathLength);
@@ -207,6 +238,11 @@ bool TreeWalk::HandleEntry(const FILE_ID_BOTH_DIR_INFO& entry)
 bool TreeWalk::RemoveEmptiedFolder()
 {
     Level& level = m_levels[m_depth - 1];
+    if (level.keep)
+    {
+        Pop();
+        return true;
+    }
     HandleFacts facts;
     if (!ReadHandleFacts(level.folder, facts) || facts.id != level.id || !DeleteThroughHandle(level.folder, facts))
         return false;
@@ -256,17 +292,32 @@ bool TreeWalk::Run(PinnedFolder& top)
 
 } // namespace
 
-bool DeletePinnedTree(PinnedFolder& folder)
+Refusal::Why JudgeInnerFolderOwner(HANDLE folder)
 {
+    return JudgeOwner(ReadOwnerSid(folder));
+}
+
+TreeDeletion DeletePinnedTree(PinnedFolder& folder, InnerFolderJudge judge)
+{
+    TreeDeletion result;
     if (folder.isLink)
     {
         // The path itself names a link: only the link goes.
         HandleFacts facts;
         if (!ReadHandleFacts(folder.handle.Get(), facts) || !DeleteThroughHandle(folder.handle.Get(), facts))
-            return false;
+            return result;
         folder.handle.Reset();
-        return IsGoneFrom(folder.Parent(), folder.name, folder.name.GetLength(), folder.id);
+        result.removed = IsGoneFrom(folder.Parent(), folder.name, folder.name.GetLength(), folder.id);
+        return result;
     }
-    TreeWalk walk;
-    return walk.Run(folder);
+    TreeWalk walk(judge);
+    const bool walked = walk.Run(folder);
+    result.removed = walked && walk.KeptInside().IsEmpty();
+    // A walk that failed besides is told as a failure.
+    if (walked)
+    {
+        result.keptInside = walk.KeptInside();
+        result.keptWhy = walk.KeptWhy();
+    }
+    return result;
 }

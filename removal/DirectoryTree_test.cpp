@@ -5,6 +5,7 @@
 
 #include "removal/DirectoryTree.h"
 #include "host/base/ScopedHandles.h"
+#include "host/files/FileHandles.h"
 #include "tests/bench/BenchHost.h"
 #include "tests/bench/TreeByPath.h"
 
@@ -211,5 +212,69 @@ TEST_F(DirectoryTree, ReadOnlyFoldersAreDeleted)
             << "the folder does not read as read-only";
     }
     EXPECT_TRUE(Delete(kTree));
+    EXPECT_FALSE(PathExists(kTree));
+}
+
+namespace
+{
+
+// Stands for the owner a Windows that installed a folder answers (Wine
+// answers the running user for every file): keeps every folder named
+// "Accessories", wherever it is.
+Refusal::Why KeepAccessories(HANDLE folder)
+{
+    const CString path = ReadVolumePath(folder);
+    const int length = path.GetLength();
+    const int nameLength = static_cast<int>(wcslen(L"\\Accessories"));
+    const bool accessories = length >= nameLength && _wcsicmp(path.Mid(length - nameLength), L"\\Accessories") == 0;
+    return accessories ? Refusal::Why::WindowsOwned : Refusal::Why::Allowed;
+}
+
+TreeDeletion DeleteJudged(const std::wstring& path, InnerFolderJudge judge)
+{
+    PinnedFolder pinned;
+    if (PinFolder(path.c_str(), PinPurpose::Delete, pinned) != PinResult::Pinned)
+        return TreeDeletion();
+    return DeletePinnedTree(pinned, judge);
+}
+
+} // namespace
+
+// A folder inside that Windows put there stays whole, with every folder that
+// holds it; everything else goes, and the first kept folder is named. The
+// control, with nothing kept, deletes the same tree whole.
+TEST_F(DirectoryTree, AFolderWindowsInstalledInsideIsKeptWithItsHolders)
+{
+    auto layTree = [] {
+        for (const wchar_t* file : { L"\\own.txt", L"\\Sub\\own.txt", L"\\Sub\\Accessories\\wordpad.exe",
+                                     L"\\Sub\\Accessories\\Deeper\\a.txt", L"\\Sub\\Later\\own.txt", L"\\Other\\own.txt" })
+            CreateFileWithText(kTree + file);
+    };
+    layTree();
+    const TreeDeletion kept = DeleteJudged(kTree, KeepAccessories);
+    EXPECT_FALSE(kept.removed);
+    EXPECT_EQ(L"Sub\\Accessories", std::wstring(kept.keptInside.GetString()));
+    EXPECT_EQ(Refusal::Why::WindowsOwned, kept.keptWhy);
+    EXPECT_TRUE(PathExists(kTree + L"\\Sub\\Accessories\\wordpad.exe"));
+    EXPECT_TRUE(PathExists(kTree + L"\\Sub\\Accessories\\Deeper\\a.txt"));
+    for (const wchar_t* gone : { L"\\own.txt", L"\\Sub\\own.txt", L"\\Sub\\Later", L"\\Other" })
+        EXPECT_FALSE(PathExists(kTree + gone)) << gone;
+
+    RemoveTree(kTree);
+    layTree();
+    const TreeDeletion control = DeleteJudged(kTree, [](HANDLE) { return Refusal::Why::Allowed; });
+    EXPECT_TRUE(control.removed);
+    EXPECT_TRUE(control.keptInside.IsEmpty());
+    EXPECT_FALSE(PathExists(kTree));
+}
+
+// The owner of every folder met is read on its held handle: here, where the
+// running user owns them all, nothing is kept for it.
+TEST_F(DirectoryTree, TheOwnerOfEveryFolderMetIsRead)
+{
+    CreateFileWithText(kTree + L"\\Sub\\Deeper\\a.txt");
+    const TreeDeletion deletion = DeleteJudged(kTree, JudgeInnerFolderOwner);
+    EXPECT_TRUE(deletion.removed);
+    EXPECT_TRUE(deletion.keptInside.IsEmpty());
     EXPECT_FALSE(PathExists(kTree));
 }

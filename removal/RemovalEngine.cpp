@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "guard/FolderGuard.h"
+#include "host/base/PathJoin.h"
 #include "host/system/HostProbes.h"
 #include "host/base/ScopedHandles.h"
 #include "removal/DirectoryTree.h"
@@ -62,7 +63,16 @@ bool DeleteHeldFolder(FoundFolders& found, FoundFolder which, const CString& tex
         kept = held->finalPath;
         return false;
     }
-    return DeletePinnedTree(*held);
+    const CString place = held->finalPath;
+    const TreeDeletion deletion = DeletePinnedTree(*held);
+    if (!deletion.keptInside.IsEmpty())
+    {
+        why.why = Refusal::Why::KeptInPart;
+        why.inner = deletion.keptWhy;
+        why.place = JoinPath(place, deletion.keptInside);
+        kept = place;
+    }
+    return deletion.removed;
 }
 
 } // namespace

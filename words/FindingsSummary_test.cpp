@@ -65,6 +65,13 @@ Refusal Refused(Refusal::Why why, const wchar_t* place, const wchar_t* source)
     return refusal;
 }
 
+Refusal KeptInPart(const wchar_t* place, Refusal::Why inner)
+{
+    Refusal refusal = Refused(Refusal::Why::KeptInPart, place, L"");
+    refusal.inner = inner;
+    return refusal;
+}
+
 } // namespace
 
 // After the text of the findings, one line per found folder the guard keeps:
@@ -95,6 +102,12 @@ TEST(FindingsSummary, FoldersKeptAreNamedWithWhy)
           L"\r\nC:\\Apps\\VELTOR: where it is now could not be read." },
         { "not local", Refused(Refusal::Why::NotLocal, L"", L""),
           L"\r\nC:\\Apps\\VELTOR: it is not a folder on a local drive, as written." },
+        { "Windows' own folder inside, the rest removed", KeptInPart(L"C:\\Apps\\VELTOR\\Accessories", Refusal::Why::WindowsOwned),
+          L"\r\nC:\\Apps\\VELTOR: the rest of it was removed; C:\\Apps\\VELTOR\\Accessories inside it is kept: Windows "
+          L"itself installed it (its owner is TrustedInstaller)." },
+        { "a folder inside whose owner was not read", KeptInPart(L"C:\\Apps\\VELTOR\\Sub", Refusal::Why::OwnerNotRead),
+          L"\r\nC:\\Apps\\VELTOR: the rest of it was removed; C:\\Apps\\VELTOR\\Sub inside it is kept: who owns it "
+          L"could not be read." },
         { "behind a link", Refused(Refusal::Why::Unreachable, L"", L""),
           L"\r\nC:\\Apps\\VELTOR: it cannot be opened from its drive as a plain folder (a link lies on the way, or it "
           L"is locked)." },

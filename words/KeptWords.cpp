@@ -44,6 +44,12 @@ CString DescribeRefusal(const Refusal& refusal)
         return CString(L"Windows itself installed it (its owner is TrustedInstaller)");
     case Refusal::Why::OwnerNotRead:
         return CString(L"who owns it could not be read");
+    case Refusal::Why::KeptInPart:
+    {
+        Refusal inner;
+        inner.why = refusal.inner;
+        return L"the rest of it was removed; " + refusal.place + L" inside it is kept: " + DescribeRefusal(inner);
+    }
     }
     return CString();
 }

@@ -30,5 +30,5 @@ bool DeleteTreeAt(const CString& path)
     case PinResult::Pinned:
         break;
     }
-    return DeletePinnedTree(pinned);
+    return DeletePinnedTree(pinned).removed;
 }
