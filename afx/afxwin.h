@@ -179,6 +179,21 @@ private:
     PAINTSTRUCT m_ps;
 };
 
+// The hourglass while the thread works without pumping messages: shown on
+// construction, the cursor before it put back on destruction. No message
+// is handled meanwhile, so nothing sets the cursor in between.
+class CWaitCursor
+{
+public:
+    CWaitCursor() : m_previous(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+    ~CWaitCursor() { SetCursor(m_previous); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    HCURSOR m_previous;
+};
+
 // ---- Application --------------------------------------------------------------
 
 class CWinApp : public CCmdTarget

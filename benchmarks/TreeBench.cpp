@@ -14,6 +14,8 @@
 //                           them away)
 //   TreeBench profiles COUNT registers COUNT profiles with empty folders of
 //                           their own (0 takes them away)
+//   TreeBench programs COUNT registers COUNT programs, each with a folder
+//                           (0 takes them away)
 //   TreeBench twice         reads the list twice in one process, cold and
 //                           then as Remove reads it again
 //   TreeBench startup EXE CAPTION [status]
@@ -269,6 +271,64 @@ int RegisterProfiles(int count)
     return 0;
 }
 
+// Registers count programs as installers register them, each with a folder
+// of its own under C:\BenchPrograms: the even ones in the 64-bit view by
+// their InstallLocation, the odd ones in the 32-bit view by their uninstaller
+// only; every fifth with an App Paths entry. 0 takes them away.
+int RegisterPrograms(int count)
+{
+    const CString uninstall = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BenchProgram";
+    const CString appPaths = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\benchprogram";
+    CreateDirectoryW(L"C:\\BenchPrograms", nullptr);
+    auto set = [](HKEY key, const wchar_t* name, const CString& text) {
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.GetString()),
+                       static_cast<DWORD>((text.GetLength() + 1) * sizeof(wchar_t)));
+    };
+    const int kMostPrograms = 10000;
+    for (int i = 0; i < kMostPrograms; ++i)
+    {
+        wchar_t number[16];
+        wsprintfW(number, L"%d", i);
+        const REGSAM view = i % 2 == 0 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+        const CString folder = CString(L"C:\\BenchPrograms\\Program") + number;
+        const CString program = folder + L"\\program" + number + L".exe";
+        if (i >= count)
+        {
+            const bool had = RegDeleteKeyExW(HKEY_LOCAL_MACHINE, uninstall + number, view, 0) == ERROR_SUCCESS;
+            RegDeleteKeyExW(HKEY_LOCAL_MACHINE, appPaths + number + L".exe", KEY_WOW64_64KEY, 0);
+            const bool folderHad = RemoveDirectoryW(folder) != FALSE;
+            if (!had && !folderHad)
+                break;
+            continue;
+        }
+        HKEY entry;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, uninstall + number, 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &entry,
+                            nullptr) != ERROR_SUCCESS)
+            return 2;
+        set(entry, L"DisplayName", CString(L"Bench Program ") + number);
+        if (i % 2 == 0)
+            set(entry, L"InstallLocation", folder);
+        set(entry, L"UninstallString", L"\"" + folder + L"\\uninstall.exe\" /S");
+        set(entry, L"DisplayIcon", program + L",0");
+        RegCloseKey(entry);
+        if (i % 5 == 0)
+        {
+            HKEY path;
+            if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, appPaths + number + L".exe", 0, nullptr, 0,
+                                KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &path, nullptr) != ERROR_SUCCESS)
+                return 2;
+            set(path, nullptr, program);
+            set(path, L"Path", folder);
+            RegCloseKey(path);
+        }
+        CreateDirectoryW(folder, nullptr);
+    }
+    if (count == 0)
+        RemoveDirectoryW(L"C:\\BenchPrograms");
+    std::printf("ok=1 programs=%d\n", count);
+    return 0;
+}
+
 // The list read cold, then again in the same process, as Remove reads it.
 int MeasureTwoReadings()
 {
@@ -363,10 +423,12 @@ int wmain(int argc, wchar_t** argv)
         return NameServers(_wtoi(argv[2]));
     if (argc == 3 && wcscmp(argv[1], L"profiles") == 0)
         return RegisterProfiles(_wtoi(argv[2]));
+    if (argc == 3 && wcscmp(argv[1], L"programs") == 0)
+        return RegisterPrograms(_wtoi(argv[2]));
     if (argc == 2 && wcscmp(argv[1], L"twice") == 0)
         return MeasureTwoReadings();
     if ((argc == 4 || argc == 5) && wcscmp(argv[1], L"startup") == 0)
         return MeasureStartup(argv[2], argv[3], argc == 5 && wcscmp(argv[4], L"status") == 0);
-    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | sources | load PROFILES SETTING-LENGTH [SETTING] | servers COUNT | profiles COUNT | twice | startup EXE CAPTION [status]\n");
+    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | sources | load PROFILES SETTING-LENGTH [SETTING] | servers COUNT | profiles COUNT | programs COUNT | twice | startup EXE CAPTION [status]\n");
     return 2;
 }

@@ -23,7 +23,11 @@ void CVELTORCleanerDlg::RemoveInstallation(bool bRemoveFiles, bool& bKeysRemoved
                                            bool& bFilesRemoved)
 {
     ScanFindings findings = LendFindings();
-    m_removal = RemoveFound(findings, bRemoveFiles);
+    {
+        // The list of what users keep is read again and the folders deleted: that can take a while.
+        CWaitCursor wait;
+        m_removal = RemoveFound(findings, bRemoveFiles);
+    }
     TakeBackFindings(findings);
     // A flag is written only for a group that was due.
     if (m_bProductKeyFound || m_bLegacyKeyFound)

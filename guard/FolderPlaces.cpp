@@ -436,8 +436,9 @@ Answer<CString> PlainWayTo(const CString& folder)
 
 LinkRoad ChooseLinkRoad(bool openedAsLink, const LinkText& says)
 {
+    // A volume is always this machine's: a folder mount is opened through.
     if (says.heldAsItself)
-        return LinkRoad::ByWhatItSays;
+        return VolumeMountedBy(says).IsEmpty() ? LinkRoad::ByWhatItSays : LinkRoad::OpenedThrough;
     return openedAsLink ? LinkRoad::Unknown : LinkRoad::OpenedThrough;
 }
 

@@ -105,7 +105,8 @@ Answer<CString> PlainWayTo(const CString& folder);
 // How a link's target is placed, from what the system answered: by what the
 // link says, where it was held as itself (Windows); by opening it through,
 // where the platform follows every link on open and the first open showed no
-// link either (Wine: that open went through already); unknown where the
+// link either (Wine: that open went through already), and for a folder mount,
+// whose volume is always this machine's; unknown where the
 // first open held a link as itself and the second none (it changed).
 enum class LinkRoad
 {

@@ -106,8 +106,8 @@ TEST(ProfileListing, OnlyAPlainFolderIsPlacedFromItsParentsListing)
 }
 
 // Where a link leads by what it says: a local folder is placed as any name, a
-// share by the share rule (never opened); a volume's own name and anything
-// else are unknown.
+// share by the share rule (never opened); a volume's own name (a folder
+// mount, opened through instead) and anything else are unknown.
 TEST(LinkTargets, JudgedByWhatTheLinkSays)
 {
     auto says = [](const wchar_t* substitute, bool relative = false) {
@@ -148,12 +148,17 @@ TEST(LinkTargets, TheRoadFromWhatTheSystemAnswered)
 {
     LinkText held;
     held.heldAsItself = true;
+    LinkText mount;
+    mount.heldAsItself = true;
+    mount.tag = IO_REPARSE_TAG_MOUNT_POINT;
+    mount.substitute = L"\\??\\Volume{01234567-89ab-cdef-0123-456789abcdef}\\";
     const LinkText followed;
     struct { const char* answers; bool openedAsLink; LinkText says; LinkRoad expected; } const rows[] = {
         { "Windows: opened as itself, read as itself", true, held, LinkRoad::ByWhatItSays },
         { "Windows: a link put there after the first open", false, held, LinkRoad::ByWhatItSays },
         { "Wine: followed on both opens", false, followed, LinkRoad::OpenedThrough },
         { "Windows: a link, then none at the second open", true, followed, LinkRoad::Unknown },
+        { "Windows: a folder mount, opened as itself", true, mount, LinkRoad::OpenedThrough },
     };
     for (const auto& row : rows)
     {

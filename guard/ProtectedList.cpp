@@ -403,16 +403,22 @@ void ProtectedListReading::PlaceNames()
     SortUnique(named, namedBy, unique, sources);
     PlacedFolders keep;
     PathTable<bool> placed;
+    // A plain folder its parent lists is placed from that one listing: where
+    // many names share a parent (the profiles, the programs' folders) it is
+    // listed once instead of each name opened. Only a drive path of this
+    // machine's own, as written: anything Win32 would rewrite is placed as any name.
+    auto placeListed = [&](const CString& text, CString& place, ULONGLONG& id) {
+        const Answer<CString> full = FullPathOf(text);
+        return full.Found() && full.Value() == text && IsDrivePath(text) &&
+               m_lookups.NetworkOfDrive(text[0]).Kind() == Answered::None &&
+               m_lookups.HasDrive(text[0]) == Answered::Found && parents.Place(text, place, id);
+    };
     for (int p = 0; p < m_names.profiles.GetSize(); ++p)
     {
         const CString& home = m_names.profiles[p];
-        // Only a drive path of this machine's own, as written: anything Win32 would rewrite is placed as any name.
-        const Answer<CString> full = FullPathOf(home);
         CString place;
         ULONGLONG id = 0;
-        if (!full.Found() || full.Value() != home || !IsDrivePath(home) ||
-            m_lookups.NetworkOfDrive(home[0]).Kind() != Answered::None || m_lookups.HasDrive(home[0]) != Answered::Found ||
-            !parents.Place(home, place, id))
+        if (!placeListed(home, place, id))
             continue;
         keep.Add(place, id);
         m_folders.keepSources.Add(m_names.profileSources[p]);
@@ -422,6 +428,14 @@ void ProtectedListReading::PlaceNames()
     {
         if (placed.Find(unique[i]))
             continue;
+        CString place;
+        ULONGLONG id = 0;
+        if (placeListed(unique[i], place, id))
+        {
+            keep.Add(place, id);
+            m_folders.keepSources.Add(sources[i]);
+            continue;
+        }
         m_folders.reading = L"the place of " + unique[i] + L", " + sources[i] + L",";
         const int before = keep.places.GetSize();
         ResolveInto(unique[i], m_folders, m_lookups, keep);

@@ -277,6 +277,16 @@ class Bench:
                               f"{count} profiles are registered in ProfileList, each with a folder of its own that "
                               "holds nothing.")
 
+    def run_programs(self):
+        """Start-up and the list read twice with many registered programs,
+        beside the same with none added, in one run."""
+        count = self.args.programs
+        return (self.run_under("programs", 0, "No programs added, for comparison", "Only what the prefix registers.") +
+                [""] + self.run_under("programs", count, f"{count} registered programs",
+                                      f"{count} programs are registered as installers register them, each with a "
+                                      "folder of its own: half in the 64-bit view by InstallLocation, half in the "
+                                      "32-bit view by their uninstaller only, every fifth with an App Paths entry."))
+
     def run_under(self, what, count, title, description):
         """Start-up (location in program files, then outside them: the scan
         reads the protected list) and the list read twice in one process, as
@@ -360,11 +370,15 @@ def main():
                         help="measure only start-up with this many servers named in settings")
     parser.add_argument("--profiles", type=int, default=0,
                         help="measure only start-up with this many registered profiles")
+    parser.add_argument("--programs", type=int, default=0,
+                        help="measure only start-up with this many registered programs, and with none beside it")
     args = parser.parse_args()
 
     bench = Bench(args)
-    if args.silent_servers or args.profiles:
-        text = "\n".join(bench.run_silent_servers() if args.silent_servers else bench.run_profiles()) + "\n"
+    if args.silent_servers or args.profiles or args.programs:
+        lines = (bench.run_silent_servers() if args.silent_servers else bench.run_profiles() if args.profiles
+                 else bench.run_programs())
+        text = "\n".join(lines) + "\n"
         Path(args.output).write_text(text)
         print(text)
         return

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the program and its benchmarks, and measures
 # tree deletion, start-up and footprint under Wine (see tools/bench.py), and
-# start-up with settings that name 200 servers, none of which is asked, and with
-# 10,000 registered profiles.
+# start-up with settings that name 200 servers, none of which is asked, with
+# 10,000 registered profiles, and with 500 registered programs.
 # Figures go to the terminal and to build/bench/results.md.
 #   bash tools/bench.sh [--runs N] [--sizes 10000,50000] [--startup-runs N]
 . "$(dirname "$0")/preamble.sh"
@@ -69,3 +69,8 @@ echo "start-up and the list with 10,000 registered profiles:"
 python3 tools/bench.py --build "build/$arch" --prefix "$prefix" --loader "$loader" \
     --profiles 10000 --output build/bench/profiles.md
 cat build/bench/profiles.md >> build/bench/results.md
+
+echo "start-up and the list with 500 registered programs, and with none added:"
+python3 tools/bench.py --build "build/$arch" --prefix "$prefix" --loader "$loader" \
+    --programs 500 --output build/bench/programs.md
+cat build/bench/programs.md >> build/bench/results.md

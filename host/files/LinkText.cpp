@@ -4,6 +4,8 @@
 #include <winioctl.h>
 
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 
 #include "host/base/GrowingText.h"
 #include "host/files/FileHandles.h"
@@ -85,4 +87,25 @@ Answer<LinkText> ReadLinkText(const CString& full)
         return Answer<LinkText>::Unknown();
     const Answer<LinkText> text = ParseReparseData(data.Data(), returned);
     return text.Found() ? text : Answer<LinkText>::Unknown();
+}
+
+CString VolumeMountedBy(const LinkText& text)
+{
+    // "\??\Volume{" 36 characters of a GUID "}\"
+    const wchar_t kPrefix[] = L"\\??\\Volume{";
+    const int prefixLength = static_cast<int>(wcslen(kPrefix));
+    const int length = prefixLength + 36 + 2;
+    const CString& target = text.substitute;
+    if (!text.heldAsItself || text.tag != IO_REPARSE_TAG_MOUNT_POINT || text.relative || target.GetLength() != length ||
+        wcsncmp(target, kPrefix, static_cast<size_t>(prefixLength)) != 0 || target[length - 2] != L'}' ||
+        target[length - 1] != L'\\')
+        return CString();
+    for (int i = prefixLength; i < length - 2; ++i)
+    {
+        const wchar_t c = target[i];
+        const bool dash = i - prefixLength == 8 || i - prefixLength == 13 || i - prefixLength == 18 || i - prefixLength == 23;
+        if (dash ? c != L'-' : !iswxdigit(c))
+            return CString();
+    }
+    return L"\\\\?\\" + target.Mid(4);
 }

@@ -21,6 +21,13 @@ struct LinkText
 // a reparse point of any other kind; Unknown for data of no such shape.
 Answer<LinkText> ParseReparseData(const BYTE* data, DWORD size);
 
+// Where a folder mount (a mount point naming a volume by its own name,
+// "\??\Volume{01234567-89ab-cdef-0123-456789abcdef}\") leads: that volume's
+// root, in the form Win32 opens ("\\?\Volume{...}\"); empty for any other link.
+// A volume is always this machine's, so the mount is a step of the way,
+// opened through as Windows opens it.
+CString VolumeMountedBy(const LinkText& text);
+
 // What the link at full (a drive path) says, read through a handle of the
 // link itself; heldAsItself false where the open held no link with its tag
 // (Wine follows every link on open and answers none). Unknown where it cannot

@@ -81,3 +81,34 @@ TEST(LinkText, WhatTheReparseDataSays)
     memcpy(&lying[4], &longer, 2);
     EXPECT_EQ(Answered::Unknown, ParseReparseData(lying.data(), static_cast<DWORD>(lying.size())).Kind());
 }
+
+// A folder mount names a volume by its own name, which is always this
+// machine's: only such a mount, held as itself, is a step into that volume.
+TEST(LinkText, AFolderMountLeadsIntoItsVolume)
+{
+    const std::wstring volume = L"\\??\\Volume{01234567-89ab-cdef-0123-456789ABCDEF}\\";
+    auto parsed = [](const std::vector<BYTE>& data) {
+        const Answer<LinkText> text = ParseReparseData(data.data(), static_cast<DWORD>(data.size()));
+        return text.Found() ? text.Value() : LinkText();
+    };
+    LinkText followed = parsed(ReparseData(IO_REPARSE_TAG_MOUNT_POINT, volume));
+    followed.heldAsItself = false;
+    struct { const char* what; LinkText text; const wchar_t* root; } const rows[] = {
+        { "a folder mount", parsed(ReparseData(IO_REPARSE_TAG_MOUNT_POINT, volume)),
+          L"\\\\?\\Volume{01234567-89ab-cdef-0123-456789ABCDEF}\\" },
+        { "a junction to a folder", parsed(ReparseData(IO_REPARSE_TAG_MOUNT_POINT, L"\\??\\D:\\Moved")), L"" },
+        { "a junction to a drive's root", parsed(ReparseData(IO_REPARSE_TAG_MOUNT_POINT, L"\\??\\D:\\")), L"" },
+        { "a symbolic link to a volume", parsed(ReparseData(IO_REPARSE_TAG_SYMLINK, volume)), L"" },
+        { "a folder inside a volume", parsed(ReparseData(IO_REPARSE_TAG_MOUNT_POINT, volume + L"Data")), L"" },
+        { "a volume without its separator",
+          parsed(ReparseData(IO_REPARSE_TAG_MOUNT_POINT, L"\\??\\Volume{01234567-89ab-cdef-0123-456789abcdef}")), L"" },
+        { "no GUID", parsed(ReparseData(IO_REPARSE_TAG_MOUNT_POINT, L"\\??\\Volume{0123456789abcdef0123456789abcdef0123}\\")),
+          L"" },
+        { "not held as itself (Wine)", followed, L"" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        EXPECT_STREQ(row.root, VolumeMountedBy(row.text));
+    }
+}

@@ -4,6 +4,7 @@
 #include "host/base/DrivePath.h"
 #include "host/files/FileHandles.h"
 #include "host/files/FolderAnswers.h"
+#include "host/files/LinkText.h"
 #include "host/base/ScopedHandles.h"
 
 namespace
@@ -45,6 +46,23 @@ Answer<ULONGLONG> ReadIdOf(const CString& prefix, bool onTheWay, bool& link)
         link = IsLinkOnTheWay(facts, listedAsLink);
     }
     return Answer<ULONGLONG>::Of(facts.id);
+}
+
+// The id of the root of the volume a folder mount at prefix mounts, opened
+// as the mount says; false for any other link, or a volume that does not answer.
+bool ReadMountedRoot(const CString& prefix, ULONGLONG& id)
+{
+    const Answer<LinkText> says = ReadLinkText(prefix);
+    const CString volume = says.Found() ? VolumeMountedBy(says.Value()) : CString();
+    if (volume.IsEmpty())
+        return false;
+    ScopedFileHandle root;
+    HandleFacts facts;
+    if (OpenToLook(volume, 0, root) != Answered::Found || !ReadHandleFacts(root.Get(), facts) ||
+        !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) || IsLink(facts.attributes, facts.reparseTag))
+        return false;
+    id = facts.id;
+    return true;
 }
 
 } // namespace
@@ -109,8 +127,15 @@ LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, Lin
         {
             if (!linkEnd)
                 return LineageRead::Failed;
-            *linkEnd = end;
-            return LineageRead::ThroughLink;
+            // A folder mount is a step of the way, not a link: Windows goes on
+            // from the mounted volume's root, and so does the lineage.
+            ULONGLONG root = 0;
+            if (!ReadMountedRoot(prefix, root))
+            {
+                *linkEnd = end;
+                return LineageRead::ThroughLink;
+            }
+            lineage.ids.push_back(root);
         }
         if (last)
             return LineageRead::Whole;

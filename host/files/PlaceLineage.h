@@ -48,5 +48,7 @@ private:
 // aliases open the folders they name. A link on the way is ThroughLink when
 // linkEnd is given (set to the length of the link's own path in place), and
 // Failed when it is not: the folders it leads through are not above the place.
+// A folder mount on the way, where linkEnd is given, is a step: its own id,
+// then the mounted volume's root's, and on below it as Windows opens the place.
 LineageRead ReadLineageOfPlace(const CString& place, FolderLineage& lineage, LineageCache* cache = nullptr,
                                int* linkEnd = nullptr);
