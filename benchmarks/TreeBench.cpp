@@ -16,6 +16,9 @@
 //                           their own (0 takes them away)
 //   TreeBench programs COUNT registers COUNT programs, each with a folder
 //                           (0 takes them away)
+//   TreeBench realprofiles COUNT registers COUNT profiles shaped as real
+//                           ones: a settings file each, and the usual folders
+//   TreeBench floor COUNT   the bare loop any reading of those profiles pays
 //   TreeBench twice         reads the list twice in one process, cold and
 //                           then as Remove reads it again
 //   TreeBench startup EXE CAPTION [status]
@@ -29,6 +32,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "benchmarks/ProfileBench.h"
 #include "guard/ProtectedList.h"
 #include "host/system/HostProbes.h"
 #include "removal/DirectoryTree.h"
@@ -338,8 +342,13 @@ int MeasureTwoReadings()
     QueryPerformanceCounter(&first);
     const ProtectedFolders again = ReadProtectedFolders();
     QueryPerformanceCounter(&second);
-    std::printf("ok=1 complete=%d again_complete=%d list_ms=%.3f again_ms=%.3f\n", cold.complete ? 1 : 0,
-                again.complete ? 1 : 0, Milliseconds(start, first), Milliseconds(first, second));
+    // The peak with both lists held, as the dialog holds nothing of them after.
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    const bool measured = GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory) != FALSE;
+    std::printf("ok=1 complete=%d again_complete=%d list_ms=%.3f again_ms=%.3f peak_ws_kib=%lu\n", cold.complete ? 1 : 0,
+                again.complete ? 1 : 0, Milliseconds(start, first), Milliseconds(first, second),
+                measured ? static_cast<unsigned long>(memory.PeakWorkingSetSize / 1024) : 0ul);
     return 0;
 }
 
@@ -423,12 +432,16 @@ int wmain(int argc, wchar_t** argv)
         return NameServers(_wtoi(argv[2]));
     if (argc == 3 && wcscmp(argv[1], L"profiles") == 0)
         return RegisterProfiles(_wtoi(argv[2]));
+    if (argc == 3 && wcscmp(argv[1], L"realprofiles") == 0)
+        return RegisterRealProfiles(_wtoi(argv[2]));
+    if (argc == 3 && wcscmp(argv[1], L"floor") == 0)
+        return MeasureProfileFloor(_wtoi(argv[2]));
     if (argc == 3 && wcscmp(argv[1], L"programs") == 0)
         return RegisterPrograms(_wtoi(argv[2]));
     if (argc == 2 && wcscmp(argv[1], L"twice") == 0)
         return MeasureTwoReadings();
     if ((argc == 4 || argc == 5) && wcscmp(argv[1], L"startup") == 0)
         return MeasureStartup(argv[2], argv[3], argc == 5 && wcscmp(argv[4], L"status") == 0);
-    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | sources | load PROFILES SETTING-LENGTH [SETTING] | servers COUNT | profiles COUNT | programs COUNT | twice | startup EXE CAPTION [status]\n");
+    std::fprintf(stderr, "usage: TreeBench program|bare DIR | scan | sources | load PROFILES SETTING-LENGTH [SETTING] | servers COUNT | profiles COUNT | programs COUNT | realprofiles COUNT | floor COUNT | twice | startup EXE CAPTION [status]\n");
     return 2;
 }

@@ -339,19 +339,24 @@ CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& look
     return placed.places[0];
 }
 
-bool IsCertainlyNotListed(const CString& relative, Answered listing, const PathTable<bool>& names)
+ListedPart JudgeListedPart(const CString& part, Answered listing, const bool* listedAsPlainFolder)
 {
     switch (listing)
     {
     case Answered::None:
-        return true;
+        return ListedPart::Absent;
     case Answered::Found:
         break;
     case Answered::Unknown:
-        return false;
+        return ListedPart::PlacedAsAnyName;
     }
-    const int end = relative.Find(L"\\");
-    return names.Find(PathKey(end < 0 ? relative : relative.Left(end))) == nullptr;
+    // Win32 drops a trailing dot or space before it opens: the listing holds the name without it.
+    const int length = part.GetLength();
+    if (length == 0 || part[length - 1] == L'.' || part[length - 1] == L' ')
+        return ListedPart::PlacedAsAnyName;
+    if (!listedAsPlainFolder)
+        return ListedPart::Absent;
+    return *listedAsPlainFolder ? ListedPart::PlainFolder : ListedPart::PlacedAsAnyName;
 }
 
 Answer<CString> JudgeLinkTarget(const CString& linkPlace, const LinkText& text)

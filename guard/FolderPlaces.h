@@ -74,12 +74,19 @@ void ResolveInto(const CString& text, ProtectedFolders& folders, Lookups& lookup
 // there: the first answer, or nothing, and then the list is incomplete.
 CString ResolveOne(const CString& text, ProtectedFolders& folders, Lookups& lookups, ULONGLONG& id);
 
-// Whether the folder relative names below a folder ("Documents\My Music") is
-// certainly not there, from what that folder's listing answered: Found with
-// the names it lists (keys, long and short), None when the folder is not
-// there. A listed name is there, link or not, and is placed as any other; a
-// listing that did not answer makes nothing certain.
-bool IsCertainlyNotListed(const CString& relative, Answered listing, const PathTable<bool>& names);
+// What one part of a name below a folder is, from what that folder's listing
+// answered (Found, with what it lists under the part's name: nothing, or
+// true for a plain folder; None when the folder is not there): Absent,
+// certainly not there; PlainFolder, listed as a folder whose own listing may say what is
+// below it; PlacedAsAnyName where nothing is certain (a link, a file, a part
+// Win32 would rewrite, a listing that did not answer).
+enum class ListedPart
+{
+    Absent,
+    PlainFolder,
+    PlacedAsAnyName,
+};
+ListedPart JudgeListedPart(const CString& part, Answered listing, const bool* listedAsPlainFolder);
 
 // Whether a folder's listed entry is a plain folder, which is where its
 // parent's place and its long name say: a folder with no reparse point of any

@@ -62,29 +62,34 @@ TEST(KnownFolders, AManagerRefusalMeansNotDefinedOnlyInThoseWords)
     }
 }
 
-// A name below a profile's folder that its listing does not hold is certainly
-// not there; one it holds (a link among them) is placed as any other.
-TEST(ProfileListing, ANameNotListedIsCertainlyNotThere)
+// One part of a name below a profile, judged from its folder's listing: a
+// part it does not hold is certainly not there; a plain folder it holds may
+// be looked into; a link, a file, or a part Win32 would rewrite is placed as
+// any other name.
+TEST(ProfileListing, APartNotListedIsCertainlyNotThere)
 {
     PathTable<bool> listed;
-    for (const wchar_t* name : { L"APPDATA", L"DOCUMENTS", L"DOCUME~1", L"PICTURES" })  // Pictures: a link
-        listed.Add(PathKey(name), true);
-    const PathTable<bool> none;
-    struct { const char* what; const wchar_t* relative; Answered listing; const PathTable<bool>* names; bool missing; } const rows[] = {
-        { "not listed", L"Videos", Answered::Found, &listed, true },
-        { "below a name not listed", L"Videos\\Captures", Answered::Found, &listed, true },
-        { "listed", L"Documents", Answered::Found, &listed, false },
-        { "listed, in another case", L"documents", Answered::Found, &listed, false },
-        { "listed by its short name", L"DOCUME~1", Answered::Found, &listed, false },
-        { "below a listed name", L"AppData\\Local\\Programs", Answered::Found, &listed, false },
-        { "below a listed link", L"Pictures\\Screenshots", Answered::Found, &listed, false },
-        { "the profile's folder not there", L"Documents", Answered::None, &none, true },
-        { "the listing did not answer", L"Videos", Answered::Unknown, &none, false },
+    listed.Add(PathKey(L"AppData"), true);
+    listed.Add(PathKey(L"Documents"), true);
+    listed.Add(PathKey(L"DOCUME~1"), true);
+    listed.Add(PathKey(L"Pictures"), false);  // a link (Windows lists its reparse point)
+    listed.Add(PathKey(L"NTUSER.DAT"), false);
+    struct { const char* what; const wchar_t* part; Answered listing; ListedPart expected; } const rows[] = {
+        { "not listed", L"Videos", Answered::Found, ListedPart::Absent },
+        { "listed", L"Documents", Answered::Found, ListedPart::PlainFolder },
+        { "listed, in another case", L"documents", Answered::Found, ListedPart::PlainFolder },
+        { "listed by its short name", L"docume~1", Answered::Found, ListedPart::PlainFolder },
+        { "a link", L"Pictures", Answered::Found, ListedPart::PlacedAsAnyName },
+        { "a file", L"NTUSER.DAT", Answered::Found, ListedPart::PlacedAsAnyName },
+        { "a trailing dot, which Win32 drops", L"Videos.", Answered::Found, ListedPart::PlacedAsAnyName },
+        { "a trailing space", L"Videos ", Answered::Found, ListedPart::PlacedAsAnyName },
+        { "the folder not there", L"Documents", Answered::None, ListedPart::Absent },
+        { "the listing did not answer", L"Videos", Answered::Unknown, ListedPart::PlacedAsAnyName },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(row.missing, IsCertainlyNotListed(row.relative, row.listing, *row.names));
+        EXPECT_EQ(row.expected, JudgeListedPart(row.part, row.listing, listed.Find(PathKey(row.part))));
     }
 }
 

@@ -135,7 +135,45 @@ public:
         const State state = Read(profile);
         return state == State::Listed ? Answered::Found : state == State::Missing ? Answered::None : Answered::Unknown;
     }
-    const PathTable<bool>& Names(int profile) const { return m_listed[profile]; }
+    // Whether the name relative below profile's folder is certainly not
+    // there: a part the listing along it does not hold. Each deeper folder
+    // is listed once, when a name below it is asked about, and only on
+    // through plain folders: a link's listing would be read where it leads.
+    bool IsCertainlyAbsent(int profile, const CString& relative)
+    {
+        Answered listing = Listing(profile);
+        CString folderKey;  // the folder listed, relative to the profile's, as a key
+        for (int start = 0;;)
+        {
+            const int separator = relative.Find(L"\\", start);
+            const int end = separator < 0 ? relative.GetLength() : separator;
+            const CString part(relative.GetString() + start, end - start);
+            const bool* listed = folderKey.IsEmpty() ? m_listed[profile].Find(PathKey(part))
+                                                     : m_deeperNames.Find(folderKey + L"\\" + PathKey(part));
+            switch (JudgeListedPart(part, listing, listed))
+            {
+            case ListedPart::Absent:
+                return true;
+            case ListedPart::PlacedAsAnyName:
+                return false;
+            case ListedPart::PlainFolder:
+                break;
+            }
+            if (separator < 0)
+                return false;
+            folderKey = PathKey(relative.Left(end));
+            listing = DeeperListing(profile, relative.Left(end), folderKey);
+            start = separator + 1;
+        }
+    }
+
+    // The listings of profile are let go once its names are placed.
+    void Done(int profile)
+    {
+        m_listed[profile].Clear();
+        m_deeperListings.Clear();
+        m_deeperNames.Clear();
+    }
 
 private:
     enum class State
@@ -179,11 +217,27 @@ private:
         return state;
     }
 
+    // What the listing of folder (relative to profile's, key its key) answered, read once.
+    Answered DeeperListing(int profile, const CString& folder, const CString& key)
+    {
+        if (const Answered* known = m_deeperListings.Find(key))
+            return *known;
+        PathTable<bool> names;
+        const Answered listing = ReadListedNames(JoinPath(m_profiles[profile], folder), names);
+        names.ForEach([&](const CString& name, bool plain) { m_deeperNames.Add(key + L"\\" + name, plain); });
+        m_deeperListings.Add(key, listing);
+        return listing;
+    }
+
     const CStringArray& m_profiles;
     Lookups& m_lookups;
     ProfileParents& m_parents;
     std::unique_ptr<State[]> m_states;
     std::unique_ptr<PathTable<bool>[]> m_listed;
+    // The deeper folders of the profile being read only: what each listing
+    // answered, and what they list (keyed by folder and name).
+    PathTable<Answered> m_deeperListings;
+    PathTable<bool> m_deeperNames;
 };
 
 // Links a place may pass on its way before it is given up on: each target is
@@ -378,8 +432,8 @@ void ProtectedListReading::PlaceNames()
     for (int p = 0; p < m_names.profiles.GetSize(); ++p)
         RequireLetterHere(m_names.profiles[p], m_names.profileSources[p]);
 
-    // The folders below every profile, each where its profile's listing
-    // holds it: what a listing does not hold is certainly not there, and the
+    // The folders below every profile, each where the listings along it hold
+    // every part: what a listing does not hold is certainly not there, and the
     // profile's folder, placed itself, protects all it would.
     CStringArray named = m_names.texts;
     CStringArray namedBy = m_names.sources;
@@ -392,11 +446,12 @@ void ProtectedListReading::PlaceNames()
             continue;
         for (int i = 0; i < m_names.belowProfiles.GetSize(); ++i)
         {
-            if (IsCertainlyNotListed(m_names.belowProfiles[i], listing, listings.Names(p)))
+            if (listings.IsCertainlyAbsent(p, m_names.belowProfiles[i]))
                 continue;
             named.Add(JoinPath(m_names.profiles[p], m_names.belowProfiles[i]));
             namedBy.Add(m_names.profileSources[p]);
         }
+        listings.Done(p);
     }
     CStringArray unique;
     CStringArray sources;

@@ -911,6 +911,43 @@ TEST_F(ProtectedList, EveryProfileGetsTheKnownFoldersOfTheRunningUser)
     DeleteKeyTree(profileKey);
 }
 
+// A name below a profile is placed only where the listings along it hold
+// every part: a profile whose AppData\Roaming lists nothing has nothing of
+// the Start Menu's placed, while its AppData\Roaming is. The control: with
+// the folders there, the Start Menu is placed and protected.
+TEST_F(ProtectedList, ANameBelowAProfileIsPlacedOnlyWhereEveryPartIsListed)
+{
+    const std::wstring profileKey = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\S-1-5-21-1-2-3-1013";
+    const std::wstring home = L"C:\\VELTOR Test\\Profiles\\heidi";
+    const std::wstring roaming = home + L"\\AppData\\Roaming";
+    const std::wstring startMenu = roaming + L"\\Microsoft\\Windows\\Start Menu";
+    CreateFolders(roaming);
+    SetStringValue(profileKey, L"ProfileImagePath", home.c_str());
+    auto keeps = [](const ProtectedFolders& folders, const std::wstring& prefix) {
+        for (int i = 0; i < folders.keep.GetSize(); ++i)
+        {
+            if (_wcsnicmp(folders.keep[i], prefix.c_str(), prefix.size()) == 0)
+                return true;
+        }
+        return false;
+    };
+    {
+        const ProtectedFolders folders = ReadProtectedFolders();
+        EXPECT_TRUE(folders.complete) << testing::PrintToString(std::wstring(folders.firstUnknown));
+        EXPECT_TRUE(keeps(folders, roaming)) << "the profile's AppData\\Roaming is placed";
+        EXPECT_FALSE(keeps(folders, roaming + L"\\Microsoft")) << "nothing below what AppData\\Roaming lists";
+    }
+
+    CreateFolders(startMenu);
+    const FolderLineage menu = LineageOf(startMenu);
+    ASSERT_FALSE(menu.ids.empty());
+    const ProtectedFolders folders = ReadProtectedFolders();
+    EXPECT_TRUE(folders.complete);
+    EXPECT_TRUE(keeps(folders, startMenu));
+    EXPECT_TRUE(IsProtectedFolder(menu, folders));
+    DeleteKeyTree(profileKey);
+}
+
 // A placing that comes back to where it was, through a letter of this
 // session and a share, ends: such a place is unknown and the list is
 // incomplete, where before the placing went round until the stack ran out.

@@ -287,15 +287,25 @@ class Bench:
                                       "folder of its own: half in the 64-bit view by InstallLocation, half in the "
                                       "32-bit view by their uninstaller only, every fifth with an App Paths entry."))
 
-    def run_under(self, what, count, title, description):
+    def run_real_profiles(self):
+        """Start-up, the list and its floor with profiles shaped as real ones."""
+        count = self.args.real_profiles
+        return self.run_under("realprofiles", count, f"{count} registered profiles shaped as real ones",
+                              f"{count} profiles are registered in ProfileList, each with a settings file (NTUSER.DAT: "
+                              "folder settings, variables, a mapped drive, a sync account) and the usual folders "
+                              "(20 below the profile).", floor=True)
+
+    def run_under(self, what, count, title, description, floor=False):
         """Start-up (location in program files, then outside them: the scan
         reads the protected list) and the list read twice in one process, as
-        the scan and then Remove read it, under what TreeBench makes."""
+        the scan and then Remove read it, under what TreeBench makes; with
+        floor, beside it the bare loop any reading of those profiles pays."""
         location = r"HKLM\SOFTWARE\VELTOR\Installation"
         outside = r"C:\VELTOR Apps\VELTOR"
         (self.drive_c / "VELTOR Apps" / "VELTOR").mkdir(parents=True, exist_ok=True)
         self.wine(r"C:\bench\TreeBench.exe", what, str(count))
         starts, judged, firsts, agains, states = [], [], [], [], set()
+        floors, mounts, peaks = [], [], []
 
         def start_up(into):
             _, done = self.wine(r"C:\bench\TreeBench.exe", "startup", r"C:\bench\VELTORCleaner.exe",
@@ -316,6 +326,14 @@ class Bench:
                     firsts.append(float(fields["list_ms"]))
                     agains.append(float(fields["again_ms"]))
                     states.add((fields["complete"], fields["again_complete"]))
+                    if "peak_ws_kib" in fields:
+                        peaks.append(int(fields["peak_ws_kib"]))
+                if floor:
+                    _, done = self.wine(r"C:\bench\TreeBench.exe", "floor", str(count))
+                    fields = dict(kv.split("=") for kv in done.stdout.split())
+                    if fields.get("ok") == "1":
+                        floors.append(float(fields["floor_ms"]))
+                        mounts.append(float(fields["mount_ms"]))
         finally:
             self.wine(r"C:\bench\TreeBench.exe", what, "0")
 
@@ -325,13 +343,23 @@ class Bench:
             return f"{statistics.median(values):.0f} ({min(values):.0f}-{max(values):.0f})"
         state = ("complete both times" if states == {("1", "1")} else "incomplete both times" if states == {("0", "0")}
                  else f"varied: {sorted(states)}")
-        return [f"### {title} (ms; median, min-max; 3 runs)", "", description, "",
+        lines = [f"### {title} (ms; median, min-max; 3 runs)", "", description, "",
                 "| what | time |", "|---|---|",
                 f"| start-up to a visible dialog with its status, location in program files | {cell(starts)} |",
                 f"| the same, location outside program files (the scan reads the protected-folder list) | {cell(judged)} |",
                 f"| the protected-folder list read cold | {cell(firsts)} |",
-                f"| the list read again in the same process, as Remove reads it | {cell(agains)} |",
-                "", f"The list was {state}."]
+                f"| the list read again in the same process, as Remove reads it | {cell(agains)} |"]
+        if peaks:
+            lines += [f"| peak working set of that process | {int(statistics.median(peaks))} KiB |"]
+        if floor:
+            lines += [f"| the floor: each settings file opened, the keys the list needs read, closed; each profile's "
+                      f"folder listed and opened once | {cell(floors)} |",
+                      f"| opening and closing the settings files alone | {cell(mounts)} |"]
+            if floors and firsts:
+                lines += ["", f"The list read cold takes {statistics.median(firsts) / statistics.median(floors):.2f}x the "
+                          f"floor and {statistics.median(firsts) / statistics.median(mounts):.2f}x the opening of the "
+                          "settings files alone (goal: within 1.3x the floor)."]
+        return lines + ["", f"The list was {state}."]
 
     def scans(self):
         """The scan run cold in a fresh process, once per start-up run: its times in ms."""
@@ -370,14 +398,16 @@ def main():
                         help="measure only start-up with this many servers named in settings")
     parser.add_argument("--profiles", type=int, default=0,
                         help="measure only start-up with this many registered profiles")
+    parser.add_argument("--real-profiles", type=int, default=0,
+                        help="measure only start-up, the list and its floor with this many real-shaped profiles")
     parser.add_argument("--programs", type=int, default=0,
                         help="measure only start-up with this many registered programs, and with none beside it")
     args = parser.parse_args()
 
     bench = Bench(args)
-    if args.silent_servers or args.profiles or args.programs:
+    if args.silent_servers or args.profiles or args.programs or args.real_profiles:
         lines = (bench.run_silent_servers() if args.silent_servers else bench.run_profiles() if args.profiles
-                 else bench.run_programs())
+                 else bench.run_programs() if args.programs else bench.run_real_profiles())
         text = "\n".join(lines) + "\n"
         Path(args.output).write_text(text)
         print(text)

@@ -2,7 +2,9 @@
 # Sets up the machine, builds the program and its benchmarks, and measures
 # tree deletion, start-up and footprint under Wine (see tools/bench.py), and
 # start-up with settings that name 200 servers, none of which is asked, with
-# 10,000 registered profiles, and with 500 registered programs.
+# 10,000 registered profiles, with 1,000 and 10,000 profiles shaped as real
+# ones beside the floor any reading of them pays, and with 500 registered
+# programs.
 # Figures go to the terminal and to build/bench/results.md.
 #   bash tools/bench.sh [--runs N] [--sizes 10000,50000] [--startup-runs N]
 . "$(dirname "$0")/preamble.sh"
@@ -69,6 +71,13 @@ echo "start-up and the list with 10,000 registered profiles:"
 python3 tools/bench.py --build "build/$arch" --prefix "$prefix" --loader "$loader" \
     --profiles 10000 --output build/bench/profiles.md
 cat build/bench/profiles.md >> build/bench/results.md
+
+for count in 1000 10000; do
+    echo "start-up, the list and its floor with $count profiles shaped as real ones:"
+    python3 tools/bench.py --build "build/$arch" --prefix "$prefix" --loader "$loader" \
+        --real-profiles $count --output build/bench/real-profiles-$count.md
+    cat build/bench/real-profiles-$count.md >> build/bench/results.md
+done
 
 echo "start-up and the list with 500 registered programs, and with none added:"
 python3 tools/bench.py --build "build/$arch" --prefix "$prefix" --loader "$loader" \

@@ -131,6 +131,14 @@ public:
                 visit(m_slots[i].key, m_slots[i].value);
         }
     }
+    // Lets every entry go.
+    void Clear()
+    {
+        delete[] m_slots;
+        m_slots = nullptr;
+        m_capacity = 0;
+        m_count = 0;
+    }
     // Adds key with value, unless key is there already.
     void Add(const CString& key, const Value& value)
     {

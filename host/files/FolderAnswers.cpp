@@ -41,9 +41,12 @@ Answered ReadListedNames(const CString& full, PathTable<bool>& names)
         return OpenAnswer(false, GetLastError());
     do
     {
-        names.Add(PathKey(entry.cFileName), true);
+        // A folder with no reparse point of any kind is one a listing may go on into.
+        const bool plainFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                                 !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+        names.Add(PathKey(entry.cFileName), plainFolder);
         if (entry.cAlternateFileName[0])
-            names.Add(PathKey(entry.cAlternateFileName), true);
+            names.Add(PathKey(entry.cAlternateFileName), plainFolder);
     } while (FindNextFileW(find.Get(), &entry));
     return GetLastError() == ERROR_NO_MORE_FILES ? Answered::Found : Answered::Unknown;
 }

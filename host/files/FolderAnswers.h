@@ -24,8 +24,8 @@ Answered OpenToLook(const CString& path, DWORD flags, ScopedFileHandle& handle);
 Answer<bool> ReadListedReparse(const CString& full);
 
 // The names the folder at full (a drive path) lists, long and short, each as
-// a key (PathKey) in names: Found once the whole listing was read; None when
-// the folder is not there.
+// a key (PathKey) in names, true for a plain folder (no reparse point of any
+// kind): Found once the whole listing was read; None when the folder is not there.
 Answered ReadListedNames(const CString& full, PathTable<bool>& names);
 
 // One entry as a folder's listing shows it.
