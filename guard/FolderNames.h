@@ -11,6 +11,7 @@
 #include "host/registry/RegistryAnswers.h"
 #include "guard/DriveDevices.h"
 #include "guard/VariableExpansion.h"
+#include "host/files/PlaceLineage.h"
 
 struct FolderNames
 {
@@ -25,6 +26,7 @@ struct FolderNames
     bool complete = true;
     CStringArray loadedUsersRead;  // the SIDs whose loaded settings were read already
     DriveDevices drives;
+    LineageCache ways;             // the folders along the ways to settings files, read once per reading
     CStringArray profiles;         // every registered profile's folder, and who registered it, as a
     CStringArray profileSources;   // phrase: each gets the folders of belowProfiles below it
     CStringArray belowProfiles;    // names of folders below a profile, relative to it ("AppData\Local")

@@ -399,7 +399,7 @@ Answer<CString> LocalTarget(const Answer<CString>& leads)
 
 } // namespace
 
-Answer<CString> PlainWayTo(const CString& folder)
+Answer<CString> PlainWayTo(const CString& folder, LineageCache* ways)
 {
     const int kMostLinks = 16;
     CString place = folder;
@@ -410,7 +410,7 @@ Answer<CString> PlainWayTo(const CString& folder)
     {
         FolderLineage lineage;
         int linkEnd = 0;
-        const LineageRead read = ReadLineageOfPlace(place, lineage, nullptr, &linkEnd);
+        const LineageRead read = ReadLineageOfPlace(place, lineage, ways, &linkEnd);
         if (read == LineageRead::Failed)
             return Answer<CString>::Unknown();
         if (read != LineageRead::ThroughLink)

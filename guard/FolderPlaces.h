@@ -12,6 +12,7 @@
 #include "guard/ProtectedFolders.h"
 #include "host/base/IdCollections.h"
 #include "host/files/LinkText.h"
+#include "host/files/PlaceLineage.h"
 
 // What one reading of the list learnt of folders that are not there, so that
 // what the folders of many settings share is looked up once: under Wine a
@@ -107,7 +108,9 @@ Answer<CString> JudgeLinkTarget(const CString& linkPlace, const LinkText& text);
 // the platform follows every link on open (Wine), the way as it stands, which
 // its opens go through as Windows would. Unknown for a link that leads
 // nowhere local, or a way that passes too many.
-Answer<CString> PlainWayTo(const CString& folder);
+// ways, when given, keeps what one reading learnt of the folders along ways,
+// so that the parents many profiles share are opened once.
+Answer<CString> PlainWayTo(const CString& folder, LineageCache* ways = nullptr);
 
 // How a link's target is placed, from what the system answered: by what the
 // link says, where it was held as itself (Windows); by opening it through,

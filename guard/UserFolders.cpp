@@ -160,7 +160,7 @@ void AddSettingsFileFolders(const CString& sid, const CString& home, const Varia
         return;
     // A link on the way is followed by what it says: a settings file is
     // never mounted from another machine's share.
-    const Answer<CString> local = PlainWayTo(placed.Value());
+    const Answer<CString> local = PlainWayTo(placed.Value(), &names.ways);
     if (!names.Take(local))
         return;
     bool anyFile = false;
