@@ -15,6 +15,7 @@
 #include "host/files/FileHandles.h"
 #include "host/files/FolderAnswers.h"
 #include "host/base/IdCollections.h"
+#include "host/base/NameCompare.h"
 #include "host/base/PathJoin.h"
 #include "host/files/PlaceLineage.h"
 #include "host/system/SystemFolders.h"
@@ -462,9 +463,18 @@ void ProtectedListReading::PlaceNames()
     // many names share a parent (the profiles, the programs' folders) it is
     // listed once instead of each name opened. Only a drive path of this
     // machine's own, as written: anything Win32 would rewrite is placed as any name.
+    // Not in the Windows folder: there a 32-bit process's opens are sent
+    // elsewhere (System32 to SysWOW64), and its parent's listing would show
+    // another folder than an open of the name reaches.
+    const CString& windows = m_folders.windows;
+    auto inWindows = [&](const CString& text) {
+        const int length = windows.GetLength();
+        return length == 0 || (text.GetLength() >= length && EqualIgnoringCase(text, length, windows, length) &&
+                               (text.GetLength() == length || text[length] == L'\\'));
+    };
     auto placeListed = [&](const CString& text, CString& place, ULONGLONG& id) {
         const Answer<CString> full = FullPathOf(text);
-        return full.Found() && full.Value() == text && IsDrivePath(text) &&
+        return full.Found() && full.Value() == text && IsDrivePath(text) && !inWindows(text) &&
                m_lookups.NetworkOfDrive(text[0]).Kind() == Answered::None &&
                m_lookups.HasDrive(text[0]) == Answered::Found && parents.Place(text, place, id);
     };

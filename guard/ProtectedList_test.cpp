@@ -95,7 +95,7 @@ TEST_F(ProtectedList, ALinkIsProtectedAtItsOwnPlaceAndAtItsTarget)
     ASSERT_EQ(LineageRead::Whole, ReadLineageOfPlace(link.c_str(), atLink));
     {
         const ProtectedFolders folders = ReadProtectedFolders();
-        ASSERT_TRUE(folders.complete);
+        ASSERT_TRUE(folders.complete) << testing::PrintToString(std::wstring(folders.firstUnknown));
         ASSERT_FALSE(IsProtectedFolder(atTarget, folders)) << "protected before any setting names it";
         ASSERT_FALSE(IsProtectedFolder(atLink, folders)) << "protected before any setting names it";
     }
