@@ -15,7 +15,6 @@
 #include "host/files/FileHandles.h"
 #include "host/files/FolderAnswers.h"
 #include "host/base/IdCollections.h"
-#include "host/base/NameCompare.h"
 #include "host/base/PathJoin.h"
 #include "host/files/PlaceLineage.h"
 #include "host/system/SystemFolders.h"
@@ -56,6 +55,10 @@ void SortUnique(const CStringArray& texts, const CStringArray& sources, CStringA
 class ProfileParents
 {
 public:
+    // windowsId: the Windows folder's, as opened when it was placed; 0 where
+    // it was not, and then no listing is trusted.
+    explicit ProfileParents(ULONGLONG windowsId) : m_windowsId(windowsId) {}
+
     // Where the profile folder full (a drive path) is, and its listed id;
     // false where it is to be placed as any other name.
     bool Place(const CString& full, CString& place, ULONGLONG& id)
@@ -102,7 +105,8 @@ private:
     {
         FolderLineage way;
         const Answer<bool> parentIsLink = ReadListedReparse(parent);
-        if (ReadLineageOfPlace(parent, way, &m_ways) != LineageRead::Whole || !parentIsLink.Found() || parentIsLink.Value())
+        if (ReadLineageOfPlace(parent, way, &m_ways) != LineageRead::Whole || !parentIsLink.Found() || parentIsLink.Value() ||
+            IsInWindowsFolder(way))
             return CString();
         PathTable<ListedEntry> entries;
         Answer<CString> place;
@@ -112,6 +116,23 @@ private:
         return place.Value();
     }
 
+    // Whether the folder with this lineage is the Windows folder or inside it,
+    // by ids: there a 32-bit process's opens are sent elsewhere (System32 to
+    // SysWOW64), and a listing would show another folder than an open of the
+    // name reaches.
+    bool IsInWindowsFolder(const FolderLineage& way) const
+    {
+        if (m_windowsId == 0)
+            return true;
+        for (size_t i = 0; i < way.ids.size(); ++i)
+        {
+            if (way.ids[i] == m_windowsId)
+                return true;
+        }
+        return false;
+    }
+
+    const ULONGLONG m_windowsId;
     PathTable<CString> m_places;
     PathTable<ListedEntry> m_entries;
     LineageCache m_ways;
@@ -438,7 +459,7 @@ void ProtectedListReading::PlaceNames()
     // profile's folder, placed itself, protects all it would.
     CStringArray named = m_names.texts;
     CStringArray namedBy = m_names.sources;
-    ProfileParents parents;
+    ProfileParents parents(m_windowsOpened);
     ProfileListings listings(m_names.profiles, m_lookups, parents);
     for (int p = 0; p < m_names.profiles.GetSize(); ++p)
     {
@@ -463,18 +484,9 @@ void ProtectedListReading::PlaceNames()
     // many names share a parent (the profiles, the programs' folders) it is
     // listed once instead of each name opened. Only a drive path of this
     // machine's own, as written: anything Win32 would rewrite is placed as any name.
-    // Not in the Windows folder: there a 32-bit process's opens are sent
-    // elsewhere (System32 to SysWOW64), and its parent's listing would show
-    // another folder than an open of the name reaches.
-    const CString& windows = m_folders.windows;
-    auto inWindows = [&](const CString& text) {
-        const int length = windows.GetLength();
-        return length == 0 || (text.GetLength() >= length && EqualIgnoringCase(text, length, windows, length) &&
-                               (text.GetLength() == length || text[length] == L'\\'));
-    };
     auto placeListed = [&](const CString& text, CString& place, ULONGLONG& id) {
         const Answer<CString> full = FullPathOf(text);
-        return full.Found() && full.Value() == text && IsDrivePath(text) && !inWindows(text) &&
+        return full.Found() && full.Value() == text && IsDrivePath(text) &&
                m_lookups.NetworkOfDrive(text[0]).Kind() == Answered::None &&
                m_lookups.HasDrive(text[0]) == Answered::Found && parents.Place(text, place, id);
     };
